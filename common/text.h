@@ -1,0 +1,11 @@
+// Bounded text helpers: every copy states the size of its destination.
+#pragma once
+
+#include <stddef.h>
+
+// Copies src into dst[size]; returns 0 (and leaves dst empty) when it does not fit.
+int CopyText(char* dst, size_t size, const char* src);
+// Appends src to the text in dst[size]; returns 0 (dst unchanged) when it does not fit.
+int AppendText(char* dst, size_t size, const char* src);
+// Lower-cases the ASCII capitals A to Z only.
+void LowerAscii(char* text);

@@ -1,0 +1,484 @@
+// In-memory machine behind the OS seam (native tests only).
+#include "os/os_memory.h"
+
+#include <string.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+std::string Upper(const std::string& s) {
+    std::string r = s;
+    for (char& c : r) c = OsCharUpper(c);
+    return r;
+}
+
+struct Key {
+    std::string name;
+    std::vector<std::pair<std::string, mem::Value>> values;  // insertion order
+    std::map<std::string, std::unique_ptr<Key>> subkeys;     // by upper-cased name
+};
+
+struct OpenKey {
+    Key* key;
+};
+
+struct Resource {
+    int type;
+    bool numeric;
+    std::string name;
+    std::string data;
+};
+
+struct FileEntry {
+    std::string path;
+    std::string data;
+};
+
+struct OpenFile {
+    std::string path;
+    unsigned long failAfter;  // bytes kept before the armed failure, or ~0
+    unsigned long failError;
+};
+
+struct Machine {
+    int wow64 = 1;
+    Key hkcu, hklm, hkcr;
+    int openKeys = 0;
+    std::vector<Resource> resources;
+    std::map<std::string, std::string> folders;  // upper path (no trailing \) -> path
+    std::map<std::string, FileEntry> files;      // upper path -> file
+    std::string currentDir = "C:\\";
+    unsigned long lastError = 0;
+    std::map<std::string, unsigned long> failMkdir, failCreate, failReplace, failRegCreate;
+    std::map<std::string, std::pair<unsigned long, unsigned long>> failWrite;
+    std::vector<std::string> probes;
+};
+
+Machine* m = new Machine;
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : path) {
+        if (c == '\\') {
+            if (!cur.empty()) parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) parts.push_back(cur);
+    return parts;
+}
+
+// HKLM\Software is the one redirected tree: the 32-bit view of it lives under
+// Software\Wow6432Node, as on real 64-bit Windows.
+std::vector<std::string> ViewPath(OsHive hive, int view64, const std::string& path) {
+    std::vector<std::string> parts = SplitPath(path);
+    if (hive == OsHiveLocalMachine && m->wow64 && !view64 && !parts.empty() &&
+        Upper(parts[0]) == "SOFTWARE" && !(parts.size() > 1 && Upper(parts[1]) == "WOW6432NODE"))
+        parts.insert(parts.begin() + 1, "Wow6432Node");
+    return parts;
+}
+
+Key* Root(OsHive hive) {
+    switch (hive) {
+        case OsHiveCurrentUser: return &m->hkcu;
+        case OsHiveLocalMachine: return &m->hklm;
+        default: return &m->hkcr;
+    }
+}
+
+Key* Find(OsHive hive, int view64, const std::string& path, bool create) {
+    Key* k = Root(hive);
+    for (const std::string& part : ViewPath(hive, view64, path)) {
+        auto it = k->subkeys.find(Upper(part));
+        if (it == k->subkeys.end()) {
+            if (!create) return nullptr;
+            std::unique_ptr<Key> child(new Key);
+            child->name = part;
+            it = k->subkeys.emplace(Upper(part), std::move(child)).first;
+        }
+        k = it->second.get();
+    }
+    return k;
+}
+
+std::string FolderKey(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 3 && p.back() == '\\') p.pop_back();
+    return Upper(p);
+}
+
+std::string Parent(const std::string& path) {
+    std::string p = path;
+    while (!p.empty() && p.back() == '\\') p.pop_back();
+    size_t cut = p.rfind('\\');
+    if (cut == std::string::npos) return "";
+    return p.substr(0, cut + 1);
+}
+
+bool Armed(const std::map<std::string, unsigned long>& table, const std::string& path,
+           unsigned long* error) {
+    auto it = table.find(FolderKey(path));
+    if (it == table.end()) return false;
+    *error = it->second;
+    return true;
+}
+
+void Fail(unsigned long error) { m->lastError = error; }
+
+}  // namespace
+
+namespace mem {
+
+void Reset() {
+    delete m;
+    m = new Machine;
+    AddFolder("C:\\");
+}
+
+void SetWow64(int wow64) { m->wow64 = wow64; }
+
+void SetValue(OsHive hive, int view64, const std::string& key, const std::string& name,
+              unsigned long type, const std::string& bytes) {
+    Key* k = Find(hive, view64, key, true);
+    for (auto& v : k->values) {
+        if (Upper(v.first) == Upper(name)) {
+            v.second.type = type;
+            v.second.data = bytes;
+            return;
+        }
+    }
+    Value v;
+    v.type = type;
+    v.data = bytes;
+    k->values.emplace_back(name, v);
+}
+
+void SetString(OsHive hive, int view64, const std::string& key, const std::string& name,
+               const std::string& text) {
+    SetValue(hive, view64, key, name, OsRegSz, text + std::string(1, '\0'));
+}
+
+void CreateKey(OsHive hive, int view64, const std::string& key) { Find(hive, view64, key, true); }
+
+bool GetValue(OsHive hive, int view64, const std::string& key, const std::string& name,
+              Value* out) {
+    Key* k = Find(hive, view64, key, false);
+    if (!k) return false;
+    for (auto& v : k->values) {
+        if (Upper(v.first) == Upper(name)) {
+            *out = v.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> ValueNames(OsHive hive, int view64, const std::string& key) {
+    std::vector<std::string> names;
+    Key* k = Find(hive, view64, key, false);
+    if (k)
+        for (auto& v : k->values) names.push_back(v.first);
+    return names;
+}
+
+int OpenKeyCount() { return m->openKeys; }
+
+void AddResource(int type, const std::string& name, const std::string& data) {
+    m->resources.push_back(Resource{type, false, name, data});
+}
+
+void AddNumericResource(int type, const std::string& data) {
+    m->resources.push_back(Resource{type, true, "", data});
+}
+
+void AddFolder(const std::string& path) {
+    std::string parent = Parent(path);
+    if (!parent.empty() && !FolderExists(parent)) AddFolder(parent);
+    std::string p = path;
+    while (p.size() > 3 && p.back() == '\\') p.pop_back();
+    m->folders[FolderKey(p)] = p;
+}
+
+bool FolderExists(const std::string& path) { return m->folders.count(FolderKey(path)) != 0; }
+
+void PutFile(const std::string& path, const std::string& data) {
+    AddFolder(Parent(path));
+    m->files[Upper(path)] = FileEntry{path, data};
+}
+
+bool GetFile(const std::string& path, std::string* data) {
+    auto it = m->files.find(Upper(path));
+    if (it == m->files.end()) return false;
+    *data = it->second.data;
+    return true;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::string want = FolderKey(folder);
+    for (auto& f : m->files) {
+        std::string parent = Parent(f.second.path);
+        if (FolderKey(parent) == want) names.push_back(f.second.path.substr(parent.size()));
+    }
+    return names;
+}
+
+std::string CurrentDirectory() { return m->currentDir; }
+
+void FailCreateDirectory(const std::string& path, unsigned long error) {
+    m->failMkdir[FolderKey(path)] = error;
+}
+void FailCreateFile(const std::string& folder, unsigned long error) {
+    m->failCreate[FolderKey(folder)] = error;
+}
+void FailWriteAfter(const std::string& folder, unsigned long keepBytes, unsigned long error) {
+    m->failWrite[FolderKey(folder)] = std::make_pair(keepBytes, error);
+}
+void FailReplace(const std::string& path, unsigned long error) {
+    m->failReplace[FolderKey(path)] = error;
+}
+void FailRegCreate(const std::string& key, unsigned long error) {
+    m->failRegCreate[Upper(key)] = error;
+}
+const std::vector<std::string>& DirectoryProbes() { return m->probes; }
+void ClearDirectoryProbes() { m->probes.clear(); }
+
+}  // namespace mem
+
+// --- The seam itself ---------------------------------------------------------
+
+long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
+    Key* k = Find(hive, view64, subKey, false);
+    if (!k) return OsErrFileNotFound;
+    *key = new OpenKey{k};
+    m->openKeys++;
+    return OsOk;
+}
+
+static long CopyOut(const std::string& src, void* dst, unsigned long* size) {
+    if (!dst) {
+        *size = (unsigned long)src.size();
+        return OsOk;
+    }
+    if (src.size() > *size) {
+        *size = (unsigned long)src.size();
+        return OsErrMoreData;
+    }
+    memcpy(dst, src.data(), src.size());
+    *size = (unsigned long)src.size();
+    return OsOk;
+}
+
+long OsRegQueryValue(OsKey key, const char* valueName, unsigned long* type, void* data,
+                     unsigned long* dataSize) {
+    Key* k = ((OpenKey*)key)->key;
+    for (auto& v : k->values) {
+        if (Upper(v.first) == Upper(valueName)) {
+            *type = v.second.type;
+            return CopyOut(v.second.data, data, dataSize);
+        }
+    }
+    return OsErrFileNotFound;
+}
+
+long OsRegEnumValue(OsKey key, unsigned long index, char* name, unsigned long* nameSize,
+                    unsigned long* type, void* data, unsigned long* dataSize) {
+    Key* k = ((OpenKey*)key)->key;
+    if (index >= k->values.size()) return OsErrNoMoreItems;
+    auto& v = k->values[index];
+    // RegEnumValue counts the name without its NUL and needs room for it.
+    if (v.first.size() + 1 > *nameSize) return OsErrMoreData;
+    memcpy(name, v.first.c_str(), v.first.size() + 1);
+    *nameSize = (unsigned long)v.first.size();
+    *type = v.second.type;
+    return CopyOut(v.second.data, data, dataSize);
+}
+
+long OsRegEnumKey(OsKey key, unsigned long index, char* name, unsigned long* nameSize) {
+    Key* k = ((OpenKey*)key)->key;
+    if (index >= k->subkeys.size()) return OsErrNoMoreItems;
+    auto it = k->subkeys.begin();
+    std::advance(it, index);
+    const std::string& n = it->second->name;
+    if (n.size() + 1 > *nameSize) return OsErrMoreData;
+    memcpy(name, n.c_str(), n.size() + 1);
+    *nameSize = (unsigned long)n.size();
+    return OsOk;
+}
+
+long OsRegCreateKey(OsHive hive, const char* subKey, OsKey* key) {
+    auto it = m->failRegCreate.find(Upper(subKey));
+    if (it != m->failRegCreate.end()) return (long)it->second;
+    // No view flag: the process's own view, as the real call does.
+    *key = new OpenKey{Find(hive, 0, subKey, true)};
+    m->openKeys++;
+    return OsOk;
+}
+
+long OsRegSetBinary(OsKey key, const char* valueName, const void* data, unsigned long size) {
+    Key* k = ((OpenKey*)key)->key;
+    std::string bytes((const char*)data, size);
+    for (auto& v : k->values) {
+        if (Upper(v.first) == Upper(valueName)) {
+            v.second.type = OsRegBinary;
+            v.second.data = bytes;
+            return OsOk;
+        }
+    }
+    mem::Value v;
+    v.type = OsRegBinary;
+    v.data = bytes;
+    k->values.emplace_back(valueName, v);
+    return OsOk;
+}
+
+void OsRegCloseKey(OsKey key) {
+    delete (OpenKey*)key;
+    m->openKeys--;
+}
+
+int OsEnumResourceNames(OsModule module, int type, OsResourceNameProc proc, intptr_t param) {
+    bool any = false;
+    // Copy first: a callback may not change the list, but be safe.
+    std::vector<Resource> list = m->resources;
+    for (const Resource& r : list) {
+        if (r.type != type) continue;
+        any = true;
+        if (!proc(module, type, r.numeric ? nullptr : r.name.c_str(), param)) return 0;
+    }
+    if (!any) Fail(OsErrResourceTypeNotFound);
+    return any ? 1 : 0;
+}
+
+const void* OsLoadResource(OsModule, int type, const char* name, unsigned long* size) {
+    *size = 0;
+    for (const Resource& r : m->resources) {
+        if (r.type == type && !r.numeric && Upper(r.name) == Upper(name)) {
+            if (r.data.empty()) return nullptr;
+            *size = (unsigned long)r.data.size();
+            return r.data.data();
+        }
+    }
+    Fail(OsErrResourceNameNotFound);
+    return nullptr;
+}
+
+int OsSetCurrentDirectory(const char* path) {
+    m->probes.push_back(path);
+    // Windows strips one trailing backslash but no other character.
+    if (!mem::FolderExists(path) || strchr(path, '"')) {
+        Fail(OsErrFileNotFound);
+        return 0;
+    }
+    m->currentDir = m->folders[FolderKey(path)];
+    return 1;
+}
+
+int OsCreateDirectory(const char* path) {
+    unsigned long error;
+    if (Armed(m->failMkdir, path, &error)) return Fail(error), 0;
+    if (mem::FolderExists(path)) return Fail(183), 0;  // ERROR_ALREADY_EXISTS
+    std::string parent = Parent(path);
+    if (parent.empty() || !mem::FolderExists(parent)) return Fail(OsErrPathNotFound), 0;
+    mem::AddFolder(path);
+    return 1;
+}
+
+OsFile OsCreateNewFile(const char* path) {
+    unsigned long error;
+    std::string parent = Parent(path);
+    if (Armed(m->failCreate, parent, &error)) return Fail(error), nullptr;
+    if (!mem::FolderExists(parent)) return Fail(OsErrPathNotFound), nullptr;
+    if (m->files.count(Upper(path))) return Fail(80), nullptr;  // ERROR_FILE_EXISTS
+    m->files[Upper(path)] = FileEntry{path, ""};
+    OpenFile* f = new OpenFile{path, ~0ul, 0};
+    auto it = m->failWrite.find(FolderKey(parent));
+    if (it != m->failWrite.end()) {
+        f->failAfter = it->second.first;
+        f->failError = it->second.second;
+        m->failWrite.erase(it);
+    }
+    return f;
+}
+
+int OsWriteFile(OsFile file, const void* data, unsigned long size) {
+    OpenFile* f = (OpenFile*)file;
+    std::string& dst = m->files[Upper(f->path)].data;
+    if (f->failAfter != ~0ul && dst.size() + size > f->failAfter) {
+        dst.append((const char*)data, f->failAfter - dst.size());
+        return Fail(f->failError), 0;
+    }
+    dst.append((const char*)data, size);
+    return 1;
+}
+
+int OsCloseFile(OsFile file) {
+    delete (OpenFile*)file;
+    return 1;
+}
+
+int OsDeleteFile(const char* path) {
+    if (!m->files.erase(Upper(path))) return Fail(OsErrFileNotFound), 0;
+    return 1;
+}
+
+int OsReplaceFile(const char* from, const char* to) {
+    unsigned long error;
+    if (Armed(m->failReplace, to, &error)) return Fail(error), 0;
+    auto it = m->files.find(Upper(from));
+    if (it == m->files.end()) return Fail(OsErrFileNotFound), 0;
+    if (!mem::FolderExists(Parent(to))) return Fail(OsErrPathNotFound), 0;
+    FileEntry moved{to, it->second.data};
+    m->files.erase(it);
+    m->files[Upper(to)] = moved;
+    return 1;
+}
+
+int OsAppendToExistingFile(const char* path, const char* text) {
+    auto it = m->files.find(Upper(path));
+    if (it == m->files.end()) return Fail(OsErrFileNotFound), 0;
+    for (const char* p = text; *p; p++) {
+        if (*p == '\n') it->second.data += '\r';
+        it->second.data += *p;
+    }
+    return 1;
+}
+
+unsigned long OsLastError() { return m->lastError; }
+
+// Code page 1252: the letters are A-Z, a-z, the Latin-1 letters from 0xC0 up
+// (except the two signs 0xD7 and 0xF7), the ordinal indicators and micro sign,
+// and the extra letters that 1252 puts into 0x80-0x9F.
+int OsIsCharAlpha(char ch) {
+    unsigned char c = (unsigned char)ch;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return 1;
+    if (c >= 0xC0) return c != 0xD7 && c != 0xF7;
+    switch (c) {
+        case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
+        case 0xAA: case 0xB5: case 0xBA:
+            return 1;
+    }
+    return 0;
+}
+
+char OsCharUpper(char ch) {
+    unsigned char c = (unsigned char)ch;
+    if (c >= 'a' && c <= 'z') return (char)(c - 32);
+    if (c >= 0xE0 && c != 0xF7 && c != 0xFF) return (char)(c - 32);
+    switch (c) {
+        case 0x9A: return (char)0x8A;
+        case 0x9C: return (char)0x8C;
+        case 0x9E: return (char)0x8E;
+        case 0xFF: return (char)0x9F;
+    }
+    return ch;
+}
+
+int OsCompareText(const char* a, const char* b) { return strcmp(a, b); }
+
+int OsIsWow64() { return m->wow64; }

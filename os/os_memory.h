@@ -1,0 +1,56 @@
+// The in-memory machine behind the OS seam, for native tests. It holds a
+// registry (HKCU, HKCR and HKLM\Software in a 32-bit and a 64-bit view), the
+// own module's resources in enumeration order, and a file system of folders
+// and files, with failures that a test can arm.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "os/os.h"
+
+namespace mem {
+
+struct Value {
+    unsigned long type = OsRegSz;
+    std::string data;  // raw bytes; REG_SZ data includes its NUL
+};
+
+// Seeding and inspection. Paths are Windows-style ("Software\\A\\B").
+void Reset();  // empty registry, no resources, only "C:\" exists, no failures
+void SetWow64(int wow64);
+// view64: 1 for the 64-bit view of HKLM\Software, 0 for the 32-bit one; HKCU
+// and HKCR are shared between the views.
+void SetString(OsHive hive, int view64, const std::string& key, const std::string& name,
+               const std::string& text);
+void SetValue(OsHive hive, int view64, const std::string& key, const std::string& name,
+              unsigned long type, const std::string& bytes);
+void CreateKey(OsHive hive, int view64, const std::string& key);
+// Reads back a value; false when missing.
+bool GetValue(OsHive hive, int view64, const std::string& key, const std::string& name,
+              Value* out);
+std::vector<std::string> ValueNames(OsHive hive, int view64, const std::string& key);
+int OpenKeyCount();  // keys opened and not yet closed
+
+void AddResource(int type, const std::string& name, const std::string& data);
+void AddNumericResource(int type, const std::string& data);
+
+void AddFolder(const std::string& path);  // creates parents too
+bool FolderExists(const std::string& path);
+void PutFile(const std::string& path, const std::string& data);
+bool GetFile(const std::string& path, std::string* data);
+std::vector<std::string> FilesIn(const std::string& folder);  // names, sorted
+std::string CurrentDirectory();
+
+// Armed failures. A path matches case-insensitively.
+void FailCreateDirectory(const std::string& path, unsigned long error);
+void FailCreateFile(const std::string& folder, unsigned long error);  // any file in folder
+// The first write to a new file in `folder` stores `keepBytes` bytes, then fails.
+void FailWriteAfter(const std::string& folder, unsigned long keepBytes, unsigned long error);
+void FailReplace(const std::string& path, unsigned long error);
+void FailRegCreate(const std::string& key, unsigned long error);
+// Every SetCurrentDirectory call, in order, for checking the texts tested.
+const std::vector<std::string>& DirectoryProbes();
+void ClearDirectoryProbes();
+
+}  // namespace mem

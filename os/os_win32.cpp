@@ -1,0 +1,192 @@
+// The OS seam on real Windows.
+#include <windows.h>
+
+#include "os/os.h"
+
+static HKEY HiveKey(OsHive hive) {
+    switch (hive) {
+        case OsHiveCurrentUser: return HKEY_CURRENT_USER;
+        case OsHiveLocalMachine: return HKEY_LOCAL_MACHINE;
+        default: return HKEY_CLASSES_ROOT;
+    }
+}
+
+long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
+    REGSAM access = KEY_READ;
+    if (view64) {
+        access |= KEY_WOW64_64KEY;
+    } else {
+#ifdef _WIN64
+        // The 64-bit build stands in for the 32-bit installer on 64-bit
+        // Windows, whose own view is the 32-bit one.
+        access |= KEY_WOW64_32KEY;
+#endif
+    }
+    HKEY h = NULL;
+    long rc = RegOpenKeyExA(HiveKey(hive), subKey, 0, access, &h);
+    *key = h;
+    return rc;
+}
+
+long OsRegQueryValue(OsKey key, const char* valueName, unsigned long* type, void* data,
+                     unsigned long* dataSize) {
+    DWORD t = *type, size = *dataSize;
+    long rc = RegQueryValueExA((HKEY)key, valueName, NULL, &t, (BYTE*)data, &size);
+    *type = t;
+    *dataSize = size;
+    return rc;
+}
+
+long OsRegEnumValue(OsKey key, unsigned long index, char* name, unsigned long* nameSize,
+                    unsigned long* type, void* data, unsigned long* dataSize) {
+    DWORD n = *nameSize, t = *type, size = *dataSize;
+    long rc = RegEnumValueA((HKEY)key, index, name, &n, NULL, &t, (BYTE*)data, &size);
+    *nameSize = n;
+    *type = t;
+    *dataSize = size;
+    return rc;
+}
+
+long OsRegEnumKey(OsKey key, unsigned long index, char* name, unsigned long* nameSize) {
+    DWORD n = *nameSize;
+    FILETIME written;
+    long rc = RegEnumKeyExA((HKEY)key, index, name, &n, NULL, NULL, NULL, &written);
+    *nameSize = n;
+    return rc;
+}
+
+long OsRegCreateKey(OsHive hive, const char* subKey, OsKey* key) {
+    HKEY h = NULL;
+    DWORD disposition;
+    char noClass[1] = "";
+    long rc = RegCreateKeyExA(HiveKey(hive), subKey, 0, noClass, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, NULL, &h, &disposition);
+    *key = h;
+    return rc;
+}
+
+long OsRegSetBinary(OsKey key, const char* valueName, const void* data, unsigned long size) {
+    return RegSetValueExA((HKEY)key, valueName, 0, REG_BINARY, (const BYTE*)data, size);
+}
+
+void OsRegCloseKey(OsKey key) { RegCloseKey((HKEY)key); }
+
+struct EnumContext {
+    OsResourceNameProc proc;
+    intptr_t param;
+    int type;
+};
+
+static BOOL CALLBACK EnumNamesThunk(HMODULE module, LPCSTR, LPSTR name, LONG_PTR param) {
+    EnumContext* ctx = (EnumContext*)param;
+    return ctx->proc(module, ctx->type, IS_INTRESOURCE(name) ? NULL : name, ctx->param) ? TRUE
+                                                                                         : FALSE;
+}
+
+int OsEnumResourceNames(OsModule module, int type, OsResourceNameProc proc, intptr_t param) {
+    EnumContext ctx = {proc, param, type};
+    return EnumResourceNamesA((HMODULE)module, MAKEINTRESOURCEA(type), EnumNamesThunk,
+                              (LONG_PTR)&ctx);
+}
+
+const void* OsLoadResource(OsModule module, int type, const char* name, unsigned long* size) {
+    *size = 0;
+    HRSRC found = FindResourceA((HMODULE)module, name, MAKEINTRESOURCEA(type));
+    if (!found) return NULL;
+    DWORD bytes = SizeofResource((HMODULE)module, found);
+    if (!bytes) return NULL;
+    HGLOBAL loaded = LoadResource((HMODULE)module, found);
+    if (!loaded) return NULL;
+    const void* data = LockResource(loaded);
+    if (data) *size = bytes;
+    return data;
+}
+
+int OsSetCurrentDirectory(const char* path) { return SetCurrentDirectoryA(path) != 0; }
+
+int OsCreateDirectory(const char* path) { return CreateDirectoryA(path, NULL) != 0; }
+
+OsFile OsCreateNewFile(const char* path) {
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    return h == INVALID_HANDLE_VALUE ? NULL : (OsFile)h;
+}
+
+int OsWriteFile(OsFile file, const void* data, unsigned long size) {
+    const BYTE* p = (const BYTE*)data;
+    while (size) {
+        DWORD written = 0;
+        if (!WriteFile((HANDLE)file, p, size, &written, NULL)) return 0;
+        if (!written) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return 0;
+        }
+        p += written;
+        size -= written;
+    }
+    return 1;
+}
+
+int OsCloseFile(OsFile file) {
+    // Flush first so a full disk is reported here rather than lost.
+    BOOL flushed = FlushFileBuffers((HANDLE)file);
+    DWORD error = GetLastError();
+    BOOL closed = CloseHandle((HANDLE)file);
+    if (!flushed) SetLastError(error);
+    return flushed && closed;
+}
+
+int OsDeleteFile(const char* path) { return DeleteFileA(path) != 0; }
+
+int OsReplaceFile(const char* from, const char* to) {
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+int OsAppendToExistingFile(const char* path, const char* text) {
+    // OPEN_EXISTING: the log is switched on by creating the file by hand.
+    HANDLE h = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    // Text mode: every line feed goes out as CR LF.
+    char buf[1024];
+    DWORD used = 0, written;
+    int ok = 1;
+    for (const char* p = text;; p++) {
+        if (!*p || used + 2 > sizeof(buf)) {
+            if (used && !WriteFile(h, buf, used, &written, NULL)) ok = 0;
+            used = 0;
+            if (!*p) break;
+        }
+        if (*p == '\n') buf[used++] = '\r';
+        buf[used++] = *p;
+    }
+    CloseHandle(h);
+    return ok;
+}
+
+unsigned long OsLastError() { return GetLastError(); }
+
+int OsIsCharAlpha(char c) { return IsCharAlphaA(c) != 0; }
+
+char OsCharUpper(char c) {
+    // CharUpperA takes a single character in the low word of the pointer.
+    return (char)(UINT_PTR)CharUpperA((LPSTR)(UINT_PTR)(BYTE)c);
+}
+
+int OsCompareText(const char* a, const char* b) { return lstrcmpA(a, b); }
+
+typedef BOOL(WINAPI* IsWow64ProcessFn)(HANDLE, PBOOL);
+
+int OsIsWow64() {
+#ifdef _WIN64
+    // The 64-bit build is the stand-in for the 32-bit installer on 64-bit
+    // Windows, where the answer is always yes.
+    return 1;
+#else
+    // Looked up at run time: Windows 2000 and early XP lack it.
+    BOOL result = FALSE;
+    IsWow64ProcessFn isWow64Process =
+        (IsWow64ProcessFn)(void*)GetProcAddress(GetModuleHandleA("kernel32"), "IsWow64Process");
+    if (isWow64Process) isWow64Process(GetCurrentProcess(), &result);
+    return result;
+#endif
+}

@@ -1,0 +1,18 @@
+#!/bin/bash
+# check-pe.sh EXE i386|x86-64: the file is a PE of that machine type, a GUI
+# program, and imports nothing but Windows' own system DLLs.
+set -euo pipefail
+exe=$1 machine=$2
+case $machine in
+  i386)   objdump=i686-w64-mingw32-objdump;   format=pei-i386 ;;
+  x86-64) objdump=x86_64-w64-mingw32-objdump; format=pei-x86-64 ;;
+esac
+fail() { echo "check-pe: $exe: $*" >&2; exit 1; }
+$objdump -f "$exe" | grep -q "file format $format" || fail "not $format"
+$objdump -p "$exe" | grep -q "Subsystem.*(Windows GUI)" || fail "not a GUI program"
+# Known DLLs of Windows: loaded from System32 whatever lies beside the exe.
+allowed="advapi32.dll gdi32.dll kernel32.dll msvcrt.dll shell32.dll user32.dll ole32.dll"
+for dll in $($objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'); do
+  case " $allowed " in *" $dll "*) ;; *) fail "imports $dll" ;; esac
+done
+echo "check-pe: $exe: $format, imports only system DLLs"

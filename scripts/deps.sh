@@ -1,0 +1,25 @@
+#!/bin/sh
+# Installs what the build and the tests need on a fresh Debian machine, and
+# nothing when it is all there already. Never adds i386 or wine32: this kernel
+# cannot run 32-bit programs.
+set -e
+need=""
+have() { command -v "$1" >/dev/null 2>&1; }
+have cmake || need="$need cmake"
+have g++ || need="$need g++"
+have i686-w64-mingw32-g++-posix || need="$need g++-mingw-w64-i686"
+have x86_64-w64-mingw32-g++-posix || need="$need g++-mingw-w64-x86-64"
+[ -x /usr/lib/wine/wine64 ] || need="$need wine64 wine"
+have Xvfb || need="$need xvfb"
+have xvfb-run || need="$need xvfb"
+have xdotool || need="$need xdotool"
+have import || need="$need imagemagick"
+have x86_64-w64-mingw32-objdump || need="$need binutils-mingw-w64-x86-64"
+[ -f /usr/src/googletest/CMakeLists.txt ] || need="$need googletest libgtest-dev"
+if [ -n "$need" ]; then
+  echo "deps: installing$need"
+  SUDO=""
+  [ "$(id -u)" = 0 ] || SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $need >/dev/null
+fi

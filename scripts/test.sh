@@ -1,0 +1,41 @@
+#!/bin/bash
+# Runs every test: native unit tests (plain and with ASan/UBSan), the Wine tests
+# and end-to-end tests of the 64-bit build, and the checks on both installers.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/wine-env.sh"
+"$root/scripts/build.sh" win32 win64 native native-asan
+
+echo "== native tests"
+ctest --test-dir "$root/build/native" --output-on-failure -j "$(nproc)"
+echo "== native tests with ASan and UBSan"
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$root/build/native-asan" --output-on-failure -j "$(nproc)"
+
+echo "== installer checks"
+for exe in "$root"/build/win32/app/*.exe; do "$root/scripts/check-pe.sh" "$exe" i386; done
+for exe in "$root"/build/win64/app/*.exe; do "$root/scripts/check-pe.sh" "$exe" x86-64; done
+
+echo "== Wine tests"
+work=$(mktemp -d /tmp/qt-test.XXXXXX)
+xvfb_pid=""
+cleanup() {
+  stop_server "$work/prefix"
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# One display and one prefix for the whole run; end-to-end tests copy the
+# prefix when they need a registry of their own.
+for n in $(seq 90 140); do
+  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
+done
+Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$n"
+new_prefix "$work/template"
+cp -a "$work/template" "$work/prefix"
+export WINEPREFIX="$work/prefix"
+export QT_WINE_TEMPLATE="$work/template"
+start_server "$WINEPREFIX"
+ctest --test-dir "$root/build/win64" --output-on-failure
+echo "== all tests passed"

@@ -1,0 +1,25 @@
+# Shared Wine settings, sourced by the scripts. No Mono or Gecko prompts, no
+# debug chatter.
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+[ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+
+# new_prefix DIR: makes a fresh 64-bit prefix in DIR (about 15 s).
+new_prefix() {
+  mkdir -p "$1"
+  WINEPREFIX="$1" "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null
+  WINEPREFIX="$1" "$WINESERVER" -w
+}
+
+# start_server DIR: a server whose output goes nowhere, so it never holds a
+# caller's pipe open.
+start_server() {
+  WINEPREFIX="$1" "$WINESERVER" -p >/dev/null 2>&1 </dev/null || true
+}
+
+stop_server() {
+  WINEPREFIX="$1" "$WINESERVER" -k >/dev/null 2>&1 || true
+}
