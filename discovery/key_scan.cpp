@@ -1,0 +1,134 @@
+#include "discovery/key_scan.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "common/text.h"
+#include "discovery/folder_table.h"
+#include "discovery/registry_readers.h"
+#include "os/os.h"
+
+void KeyPathStack::Reset() { top = -1; }
+
+int KeyPathStack::Push(char* path, const char* name, int& index) {
+    if (top + 1 >= KeyPathDepth) return 0;
+    size_t length = strlen(path);
+    if (length + 1 + strlen(name) >= ScanTextSize) return 0;
+    top++;
+    savedIndex[top] = index;
+    savedLength[top] = (int)length;
+    path[length] = '\\';
+    memcpy(path + length + 1, name, strlen(name) + 1);
+    index = 0;
+    return 1;
+}
+
+int KeyPathStack::Pop(char* path) {
+    if (top < 0) return -1;
+    path[savedLength[top]] = 0;
+    return savedIndex[top--];
+}
+
+void TrimToFirstLetter(char* text) {
+    if (OsIsCharAlpha(text[0])) return;
+    if (strlen(text) > 390) text[390] = 0;
+    char* letter = text;
+    while (*letter && !OsIsCharAlpha(*letter)) letter++;
+    memmove(text, letter, strlen(letter) + 1);
+}
+
+namespace {
+
+struct ScanRequest {
+    const char* keyword;
+    const char* nameFilter;
+    const char* suffix;
+};
+
+struct ScanBuffers {
+    char keyPath[ScanTextSize];
+    char valueName[ScanTextSize];
+    char valueData[ScanTextSize];
+    char description[ScanTextSize];  // also takes the subkey names
+    char scratch[ScanTextSize];
+};
+
+// The hive labels both take 20 characters with the blanks after them.
+const char* HiveLabel(OsHive hive) {
+    return hive == OsHiveLocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER ";
+}
+
+int AppendPiece(ScanBuffers& b, const char* piece) {
+    int n = snprintf(b.scratch, sizeof(b.scratch), "%s  ", piece);
+    if (n < 0 || n >= (int)sizeof(b.scratch)) return 0;
+    return AppendText(b.description, sizeof(b.description), b.scratch);
+}
+
+// 1 when the value names a plug-in folder of the host; may append the suffix
+// to the data and lower-cases the key path and, unless the path says plug,
+// the value name.
+int AcceptValue(const ScanRequest& r, ScanBuffers& b) {
+    char* data = b.valueData;
+    char* name = b.valueName;
+    if (!data[0]) return 0;  // also every value that is not REG_SZ
+    TrimToFirstLetter(data);
+    if (strlen(data) < 2 || data[1] != ':') return 0;
+    LowerAscii(b.keyPath);
+    if (!strstr(b.keyPath, r.keyword)) return 0;
+    if (strstr(b.keyPath, "plug")) return 1;
+    LowerAscii(name);
+    if (strstr(name, "plug") || strstr(name, "directory1") || strstr(name, "directory2") ||
+        strstr(name, "directory3"))
+        return 1;
+    if (!r.nameFilter || !strstr(name, r.nameFilter)) return 0;
+    return !r.suffix || AppendText(data, sizeof(b.valueData), r.suffix);
+}
+
+void ScanValues(const ScanRequest& r, OsHive hive, ScanBuffers& b) {
+    while (EnumStringValue(hive, b.keyPath, b.valueName, b.valueData) == 0) {
+        if (!AcceptValue(r, b)) continue;
+        b.description[0] = 0;
+        // A description that would not fit is not cut: the value is skipped.
+        if (!AppendPiece(b, HiveLabel(hive)) || !AppendPiece(b, b.keyPath) ||
+            !AppendPiece(b, b.valueName))
+            continue;
+        AddCandidateFolder(b.valueData, b.description);
+    }
+}
+
+// Pre-order, depth first: a key's values, then each subkey with its subtree.
+void WalkHive(const ScanRequest& r, OsHive hive, const char* startKey, KeyPathStack& stack,
+              ScanBuffers& b) {
+    if (!CopyText(b.keyPath, sizeof(b.keyPath), startKey)) return;
+    int index = 0;
+    ScanValues(r, hive, b);
+    for (;;) {
+        b.description[0] = 0;
+        if (EnumSubkeyName(hive, b.keyPath, b.description, index) == 0) {
+            // A subkey too deep or with too long a path is passed over.
+            if (stack.Push(b.keyPath, b.description, index))
+                ScanValues(r, hive, b);
+            else
+                index++;
+            continue;
+        }
+        int parentIndex = stack.Pop(b.keyPath);
+        if (parentIndex < 0) return;
+        index = parentIndex + 1;
+    }
+}
+
+}  // namespace
+
+void ScanHostKeys(const char* rootKey, const char* vendorKey, const char* keyword,
+                  const char* nameFilter, const char* suffix) {
+    ScanRequest request = {keyword, nameFilter, suffix};
+    ScanBuffers buffers;
+    char startKey[ScanTextSize];
+    int n = snprintf(startKey, sizeof(startKey), "%s\\%s", rootKey, vendorKey);
+    if (n < 0 || n >= (int)sizeof(startKey)) return;
+    KeyPathStack stack;
+    stack.Reset();
+    WalkHive(request, OsHiveCurrentUser, startKey, stack, buffers);
+    WalkHive(request, OsHiveLocalMachine, startKey, stack, buffers);
+}

@@ -1,0 +1,54 @@
+#include "discovery/registry_readers.h"
+
+int use64View = 0;
+int valueIndex = 0;
+
+// Registry data need not end in a NUL. Ends the text after `size` bytes, and
+// refuses data that fills the whole buffer without one, as if it did not fit.
+static long EndText(char* data, unsigned long size) {
+    if (size < RegTextSize) {
+        data[size] = 0;
+        return OsOk;
+    }
+    return data[RegTextSize - 1] ? (long)OsErrMoreData : (long)OsOk;
+}
+
+long ReadStringValue(OsHive hive, const char* subKey, const char* valueName, char* out) {
+    OsKey key;
+    long rc = OsRegOpenKey(hive, subKey, use64View, &key);
+    if (rc) return rc;
+    unsigned long type = OsRegSz, size = RegTextSize;
+    rc = OsRegQueryValue(key, valueName, &type, out, &size);
+    if (!rc && type == OsRegSz) rc = EndText(out, size);
+    if (type != OsRegSz) out[0] = 0;
+    OsRegCloseKey(key);
+    return rc;
+}
+
+long EnumStringValue(OsHive hive, const char* subKey, char* nameOut, char* dataOut) {
+    OsKey key;
+    long rc = OsRegOpenKey(hive, subKey, use64View, &key);
+    if (rc) {
+        valueIndex = 0;
+        return rc;
+    }
+    unsigned long type = OsRegSz, nameSize = RegTextSize, dataSize = RegTextSize;
+    rc = OsRegEnumValue(key, (unsigned long)valueIndex, nameOut, &nameSize, &type, dataOut,
+                        &dataSize);
+    if (!rc && type == OsRegSz) rc = EndText(dataOut, dataSize);
+    if (type != OsRegSz) dataOut[0] = 0;
+    valueIndex++;
+    OsRegCloseKey(key);
+    if (rc) valueIndex = 0;
+    return rc;
+}
+
+long EnumSubkeyName(OsHive hive, const char* subKey, char* nameOut, int index) {
+    OsKey key;
+    long rc = OsRegOpenKey(hive, subKey, use64View, &key);
+    if (rc) return rc;
+    unsigned long nameSize = RegTextSize;
+    rc = OsRegEnumKey(key, (unsigned long)index, nameOut, &nameSize);
+    OsRegCloseKey(key);
+    return rc;
+}
