@@ -16,7 +16,7 @@ typedef void* OsFile;    // an open file
 enum OsHive { OsHiveCurrentUser, OsHiveLocalMachine, OsHiveClassesRoot };
 
 // Win32 values the logic relies on, spelled out so the seam compiles anywhere.
-enum {
+enum : unsigned long {
     OsOk = 0,
     OsErrFileNotFound = 2,
     OsErrPathNotFound = 3,

@@ -33,7 +33,7 @@ Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$n"
 new_prefix "$work/template"
-cp -a "$work/template" "$work/prefix"
+copy_prefix "$work/template" "$work/prefix"
 export WINEPREFIX="$work/prefix"
 export QT_WINE_TEMPLATE="$work/template"
 start_server "$WINEPREFIX"

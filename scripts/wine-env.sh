@@ -23,3 +23,11 @@ start_server() {
 stop_server() {
   WINEPREFIX="$1" "$WINESERVER" -k >/dev/null 2>&1 || true
 }
+
+# copy_prefix FROM TO: a private copy of a pristine prefix in a second. Files
+# are hard links, except the registry files, which Wine rewrites in place.
+copy_prefix() {
+  mkdir -p "$2"
+  cp -al "$1/." "$2/"
+  for f in "$1"/*.reg; do rm -f "$2/${f##*/}"; cp -p "$f" "$2/"; done
+}

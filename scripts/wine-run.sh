@@ -11,7 +11,7 @@ own=""
 if [ "${QT_FRESH_PREFIX:-0}" = 1 ] || [ -z "${WINEPREFIX:-}" ] || [ ! -f "${WINEPREFIX}/system.reg" ]; then
   own=$(mktemp -d /tmp/qt-wine.XXXXXX)
   if [ -n "${QT_WINE_TEMPLATE:-}" ] && [ -f "$QT_WINE_TEMPLATE/system.reg" ]; then
-    cp -a "$QT_WINE_TEMPLATE/." "$own/"
+    copy_prefix "$QT_WINE_TEMPLATE" "$own"
   else
     new_prefix "$own"
   fi
