@@ -1,8 +1,41 @@
+// Process entry: start-up hardening, the single-instance guard and the dialog.
 #include <windows.h>
 
 #include "app/install.h"
+#include "app/main_dialog.h"
+#include "skin/panel.h"
+#include "skin/window.h"
+
+#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
+#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
+#endif
+
+typedef BOOL(WINAPI* SetDefaultDllDirectoriesFn)(DWORD);
+
+static JPanel mainPanel;
+
+// An installer runs elevated from a downloads folder, where anyone can leave
+// a DLL named like a system one. The exe imports only known DLLs, which
+// always come from System32; this covers what Windows loads later on its own.
+static void HardenDllSearch() {
+    HMODULE kernel = GetModuleHandleA("kernel32");
+    // Windows 8 and later, and 7/Vista with KB2533623: System32 only.
+    SetDefaultDllDirectoriesFn setDefault = (SetDefaultDllDirectoriesFn)(void*)GetProcAddress(
+        kernel, "SetDefaultDllDirectories");
+    if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+    // Older systems: at least take the current folder out of the search.
+    SetDllDirectoryA("");
+}
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    HardenDllSearch();
+    // A blank name: one installer at a time, whichever maker's it is.
+    HANDLE guard = CreateMutexA(NULL, TRUE, " ");
+    if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
     moduleInstance = instance;
+    activeWindow = new JWindow(&mainPanel, instance);
+    if (DialogBoxParamA(instance, "main", NULL, MainDialogProc, 0) != 0)
+        MessageBoxA(NULL, "E", NULL, MB_OK);
+    if (guard) ReleaseMutex(guard);
     return 0;
 }
