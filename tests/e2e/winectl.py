@@ -1,0 +1,415 @@
+"""Runs the installer under wine64 and X and drives it like a person would.
+
+Shared by the end-to-end tests (run_e2e.py) and the demo (scripts/demo.sh):
+display, Wine prefixes, registry seeding, starting the installer, reading its
+dialog through e2e_probe, X input through xdotool, screenshots through
+ImageMagick. Python standard library only.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WINE_ENV_SH = os.path.join(ROOT, "scripts", "wine-env.sh")
+WINE64 = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver64"
+if not os.access(WINESERVER, os.X_OK):
+    WINESERVER = "/usr/lib/wine/wineserver"
+
+# Layout of the dialog's client area, in client coordinates.
+CLIENT_SIZE = (600, 320)
+INSTALL_AT = (475 + 30, 299 + 9)
+FINISH_AT = (535 + 30, 299 + 9)
+CANCEL_AT = (537 + 29, 299 + 9)
+CHECKBOX_AT = (296, 106)
+BADGE32_RECT = (480, 236, 20, 19)
+BADGE64_RECT = (510, 236, 20, 19)
+BROWSE_ITEM = "******** BROWSE ********"
+PLUGIN32 = "qTesselDemo.8bf"
+PLUGIN64 = "qTesselDemo(X64).8bf"
+MACHINE_I386 = 0x14C
+MACHINE_AMD64 = 0x8664
+
+
+def log(msg):
+    print(msg, flush=True)
+
+
+# ---------------------------------------------------------------- display
+
+def display_reachable(display):
+    env = dict(os.environ, DISPLAY=display)
+    r = subprocess.run(["xdotool", "getdisplaygeometry"], env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return r.returncode == 0
+
+
+def start_xvfb():
+    """Starts a private Xvfb on a free display; returns (display, process)."""
+    for n in range(150, 250):
+        if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+            continue
+        proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                stdin=subprocess.DEVNULL)
+        for _ in range(100):
+            if proc.poll() is not None:
+                break
+            if os.path.exists("/tmp/.X11-unix/X%d" % n) and display_reachable(":%d" % n):
+                return ":%d" % n, proc
+            time.sleep(0.1)
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    raise RuntimeError("no free display for Xvfb")
+
+
+def stop_process(proc):
+    if proc is None or proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+# ---------------------------------------------------------------- prefixes
+
+def wine_env(prefix, display):
+    env = dict(os.environ)
+    env.update(WINEPREFIX=prefix, DISPLAY=display, WINEDEBUG="-all",
+               WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win64")
+    return env
+
+
+def _wine_sh(command):
+    subprocess.run(["bash", "-c", ". '%s' && %s" % (WINE_ENV_SH, command)], check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def new_prefix(path):
+    _wine_sh("new_prefix '%s'" % path)
+
+
+def copy_prefix(template, path):
+    _wine_sh("copy_prefix '%s' '%s'" % (template, path))
+
+
+def start_server(prefix):
+    # A server started by a program would inherit that program's pipes.
+    _wine_sh("start_server '%s'" % prefix)
+
+
+def stop_server(prefix):
+    _wine_sh("stop_server '%s'" % prefix)
+
+
+def host_path(prefix, win_path):
+    """The Linux path of a C: path in the prefix. Existing components are
+    matched without regard to case, as Wine does."""
+    assert win_path[:2].lower() == "c:", win_path
+    path = os.path.join(prefix, "drive_c")
+    for part in [p for p in win_path[2:].split("\\") if p]:
+        exact = os.path.join(path, part)
+        if not os.path.exists(exact) and os.path.isdir(path):
+            for name in os.listdir(path):
+                if name.lower() == part.lower():
+                    exact = os.path.join(path, name)
+                    break
+        path = exact
+    return path
+
+
+def make_folders(prefix, win_paths):
+    for p in win_paths:
+        os.makedirs(host_path(prefix, p), exist_ok=True)
+
+
+def reg_file(entries):
+    """A REGEDIT4 file: entries is a list of (key, {value name: text}); a
+    name of "@" is the key's default value."""
+    lines = ["REGEDIT4", ""]
+    for key, values in entries:
+        lines.append("[%s]" % key)
+        for name, data in values.items():
+            text = '"%s"' % data.replace("\\", "\\\\").replace('"', '\\"')
+            lines.append("%s=%s" % ("@" if name == "@" else '"%s"' % name, text))
+        lines.append("")
+    return "\r\n".join(lines) + "\r\n"
+
+
+class Wine:
+    """One Wine prefix on one display: runs programs in it."""
+
+    def __init__(self, prefix, display):
+        self.prefix = prefix
+        self.display = display
+        self.env = wine_env(prefix, display)
+        self.out_dir = tempfile.mkdtemp(prefix="e2e-out.")
+
+    def run(self, args, timeout=120):
+        """Runs a Windows program to its end; returns (code, stdout text).
+        Output goes through a file: never a pipe that a Wine process keeps."""
+        fd, out = tempfile.mkstemp(dir=self.out_dir)
+        with os.fdopen(fd, "w+b") as f:
+            r = subprocess.run([WINE64] + list(args), env=self.env, stdin=subprocess.DEVNULL,
+                               stdout=f, stderr=subprocess.STDOUT, timeout=timeout)
+            f.seek(0)
+            text = f.read().decode("utf-8", "replace")
+        os.unlink(out)
+        return r.returncode, text
+
+    def start(self, args, output_path):
+        """Starts a Windows program in the background, output to a file."""
+        f = open(output_path, "wb")
+        proc = subprocess.Popen([WINE64] + list(args), env=self.env, stdin=subprocess.DEVNULL,
+                                stdout=f, stderr=subprocess.STDOUT)
+        f.close()
+        return proc
+
+    def seed_registry(self, entries):
+        path = host_path(self.prefix, "C:\\e2e-seed.reg")
+        with open(path, "w", encoding="latin-1", newline="") as f:
+            f.write(reg_file(entries))
+        code, text = self.run(["regedit", "/S", "C:\\e2e-seed.reg"])
+        os.unlink(path)
+        if code != 0:
+            raise RuntimeError("regedit failed: %s" % text)
+
+    def reg_query(self, key, name, view=64):
+        """The data of a registry value, or None when it is missing."""
+        code, text = self.run(["reg", "query", key, "/v", name, "/reg:%d" % view])
+        if code != 0:
+            return None
+        for line in text.splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[0] == name and parts[1].startswith("REG_"):
+                return parts[2] if len(parts) > 2 else ""
+        return None
+
+    def cleanup(self):
+        shutil.rmtree(self.out_dir, ignore_errors=True)
+
+
+# ---------------------------------------------------------------- the probe
+
+def parse_probe(text):
+    """Probe lines as a dict; 'item N' lines become the list 'items',
+    'child ...' lines of boxes the list 'children' of the last box."""
+    state = {"items": [], "boxes": []}
+    for line in text.splitlines():
+        line = line.rstrip("\r")
+        if not line:
+            continue
+        key, _, rest = line.partition(" ")
+        if key == "item":
+            _, _, text_ = rest.partition(" ")
+            state["items"].append(text_)
+        elif key == "box":
+            state["boxes"].append({"hwnd": rest, "children": []})
+        elif key in ("title", "rect", "owner_is_main") and state["boxes"]:
+            state["boxes"][-1][key] = rest
+        elif key == "child" and state["boxes"]:
+            # child CLASS ID VISIBLE LEFT TOP RIGHT BOTTOM TEXT (screen rectangle)
+            parts = rest.split(" ", 7)
+            state["boxes"][-1]["children"].append({
+                "class": parts[0], "id": int(parts[1]), "visible": parts[2] == "1",
+                "rect": tuple(int(v) for v in parts[3:7]),
+                "text": parts[7] if len(parts) > 7 else ""})
+        else:
+            state[key] = rest
+    for k in ("window", "count", "sel", "box_count"):
+        if k in state and isinstance(state[k], str) and state[k].lstrip("-").isdigit():
+            state[k] = int(state[k])
+    for k in ("client", "origin", "combo"):
+        if k in state:
+            state[k] = tuple(int(v) for v in state[k].split())
+    return state
+
+
+def probe(wine, probe_exe, *args, timeout=120):
+    code, text = wine.run([probe_exe] + [str(a) for a in args], timeout=timeout)
+    state = parse_probe(text)
+    state["rc"] = code
+    state["raw"] = text
+    return state
+
+
+# ---------------------------------------------------------------- X input
+
+def xdo(display, *args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=display),
+                   check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+
+
+def click(display, x, y):
+    """A left click at screen coordinates; the pointer arrives first, as a
+    hand would bring it."""
+    xdo(display, "mousemove", x, y)
+    time.sleep(0.15)
+    xdo(display, "mousemove", x + 1, y)
+    xdo(display, "mousemove", x, y)
+    time.sleep(0.15)
+    xdo(display, "click", 1)
+    time.sleep(0.3)
+
+
+def key(display, *names):
+    for name in names:
+        xdo(display, "key", name)
+        time.sleep(0.25)
+
+
+def type_text(display, text):
+    xdo(display, "type", "--delay", "60", text)
+    time.sleep(0.3)
+
+
+# ---------------------------------------------------------------- pictures
+
+def screenshot(display, path, crop=None):
+    """A screenshot of the root window, cut to crop (x, y, w, h) if given."""
+    args = ["import", "-window", "root"]
+    if crop:
+        args += ["-crop", "%dx%d+%d+%d" % (crop[2], crop[3], crop[0], crop[1]), "+repage"]
+    subprocess.run(args + [path], env=dict(os.environ, DISPLAY=display), check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return path
+
+
+class Image:
+    """RGB pixels of a picture file, read through ImageMagick's PPM output."""
+
+    def __init__(self, path):
+        data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                              stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[pos + 1:]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+    def region(self, rect):
+        x0, y0, w, h = rect
+        return [self.pixel(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+
+
+def read_bmp(path):
+    """Pixels of an uncompressed 24- or 32-bit BMP file as an Image-like
+    object (enough for the skin's bitmaps)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height = struct.unpack_from("<ii", data, 18)
+    bpp = struct.unpack_from("<H", data, 28)[0]
+    img = Image.__new__(Image)
+    img.width, img.height = width, abs(height)
+    step = bpp // 8
+    stride = (width * step + 3) & ~3
+    rows = []
+    for y in range(img.height):
+        src_y = img.height - 1 - y if height > 0 else y
+        row = data[offset + src_y * stride: offset + src_y * stride + width * step]
+        rows.append(b"".join(bytes((row[i + 2], row[i + 1], row[i])) for i in range(0, width * step, step)))
+    img.pixels = b"".join(rows)
+    return img
+
+
+def share_equal(a, b):
+    """The share of pixels that two equal-sized regions have in common."""
+    same = sum(1 for p, q in zip(a, b) if p == q)
+    return same / max(1, len(a))
+
+
+# ---------------------------------------------------------------- files
+
+def pe_machine(path):
+    """The machine type in a PE file's header, or None when it is no PE file."""
+    with open(path, "rb") as f:
+        head = f.read(4096)
+    if head[:2] != b"MZ" or len(head) < 0x40:
+        return None
+    pe = struct.unpack_from("<I", head, 0x3C)[0]
+    if head[pe:pe + 4] != b"PE\0\0":
+        return None
+    return struct.unpack_from("<H", head, pe + 4)[0]
+
+
+def files_in(path):
+    """Names of the plain files in a folder (none when it is missing)."""
+    if not os.path.isdir(path):
+        return []
+    return sorted(n for n in os.listdir(path) if os.path.isfile(os.path.join(path, n)))
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+# ---------------------------------------------------------------- the installer
+
+class Installer:
+    """One run of the installer: the process, and its dialog read through the probe."""
+
+    def __init__(self, wine, installer_exe, probe_exe, output_path):
+        self.wine = wine
+        self.probe_exe = probe_exe
+        self.output_path = output_path
+        self.proc = wine.start([installer_exe], output_path)
+        self.state = None
+
+    def probe(self, *args, timeout=120):
+        return probe(self.wine, self.probe_exe, *args, timeout=timeout)
+
+    def wait_open(self, limit_ms=60000):
+        self.state = self.probe("wait-open", limit_ms)
+        return self.state if self.state.get("window") == 1 else None
+
+    def refresh(self):
+        self.state = self.probe("state")
+        return self.state
+
+    def screen(self, x, y):
+        ox, oy = self.state["origin"]
+        return ox + x, oy + y
+
+    def click(self, x, y):
+        sx, sy = self.screen(x, y)
+        click(self.wine.display, sx, sy)
+
+    def key(self, *names):
+        key(self.wine.display, *names)
+
+    def shot(self, path):
+        ox, oy = self.state["origin"]
+        return screenshot(self.wine.display, path, (ox, oy) + CLIENT_SIZE)
+
+    def wait_exit(self, timeout=30):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        stop_process(self.proc)
