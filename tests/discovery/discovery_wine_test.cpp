@@ -1,6 +1,8 @@
 // Discovery against the real registry and drive C: of a throwaway Wine prefix.
 // The 64-bit twin stands in for the 32-bit installer on 64-bit Windows: its own
-// registry view is the 32-bit one (Wow6432Node).
+// registry view is the 32-bit one (Wow6432Node). Wine enumerates a key's values
+// in name order (Windows keeps the order they were written in), so the values
+// seeded below are named to give the same order on both.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -113,10 +115,10 @@ TEST_F(DiscoveryWineTest, FindHostFoldersFillsTheTableInHostOrderFromBothViews) 
                 std::string("C:\\DiscWine\\Expand", 19));
     SetRegString(HKEY_CURRENT_USER, View32, "Software\\Corel\\PaintShop Pro", "PluginDir",
                  "C:\\DiscWine\\Corel\\plugins\\filter.8bf");
-    SetRegString(HKEY_LOCAL_MACHINE, View32, "Software\\Adobe\\Photoshop\\12.0", "PluginPath",
-                 "C:\\DiscWine\\BOTH\\Plug-ins\\");
     SetRegString(HKEY_LOCAL_MACHINE, View32, "Software\\Adobe\\Photoshop\\12.0", "Directory1",
                  "C:\\DiscWine\\Only32");
+    SetRegString(HKEY_LOCAL_MACHINE, View32, "Software\\Adobe\\Photoshop\\12.0", "PluginPath",
+                 "C:\\DiscWine\\BOTH\\Plug-ins\\");
     SetRegString(HKEY_LOCAL_MACHINE, View64, "Software\\Adobe\\Photoshop\\12.0", "PluginPath",
                  "C:\\DiscWine\\Both\\Plug-ins");
     SetRegString(HKEY_LOCAL_MACHINE, View64, "Software\\Adobe\\Photoshop\\12.0\\Plug-Ins", "Path",
@@ -156,8 +158,8 @@ TEST_F(DiscoveryWineTest, FindHostFoldersFillsTheTableInHostOrderFromBothViews) 
         "x32 HKEY_LOCAL_MACHINE  software\\varnholt  pluginsdir    C:\\DiscWine\\OwnMachine\r\n"
         "x64 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0  pluginpath    C:\\DiscWine\\Both\\Plug-ins\r\n"
         "x64 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0\\plug-ins  Path    C:\\DiscWine\\Quoted\r\n"
-        "x32 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0  pluginpath    C:\\DiscWine\\BOTH\\Plug-ins\r\n"
         "x32 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0  directory1    C:\\DiscWine\\Only32\r\n"
+        "x32 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0  pluginpath    C:\\DiscWine\\BOTH\\Plug-ins\r\n"
         "x32 HKEY_CURRENT_USER   software\\corel\\paintshop pro  plugindir    C:\\DiscWine\\Corel\\plugins\\\r\n"
         "x32 HKEY_LOCAL_MACHINE  software\\xara\\xarax  plugins    C:\\DiscWine\\Xara\\varnholt\r\n"
         "x32 appath  C:\\DiscWine\\Fireworks\\plug-ins\r\n"
@@ -176,11 +178,11 @@ TEST_F(DiscoveryWineTest, WithoutTheLogFileNothingIsCreated) {
 
 TEST_F(DiscoveryWineTest, TheReadersMeetTheRealRegistryAtItsLimits) {
     const char* const key = "Software\\DiscReaders";
-    SetRegString(HKEY_CURRENT_USER, View32, key, "Fits", std::string(255, 'a'));
-    SetRegValue(HKEY_CURRENT_USER, View32, key, "Expand", REG_EXPAND_SZ, std::string("C:\\X", 5));
-    SetRegValue(HKEY_CURRENT_USER, View32, key, "NoNul", REG_SZ, "C:\\Y");
-    SetRegString(HKEY_CURRENT_USER, View32, key, "TooLong", std::string(256, 'b'));
-    SetRegString(HKEY_CURRENT_USER, View32, key, "Never", "C:\\Z");
+    SetRegValue(HKEY_CURRENT_USER, View32, key, "A Expand", REG_EXPAND_SZ, std::string("C:\\X", 5));
+    SetRegString(HKEY_CURRENT_USER, View32, key, "B Fits", std::string(255, 'a'));
+    SetRegValue(HKEY_CURRENT_USER, View32, key, "C NoNul", REG_SZ, "C:\\Y");
+    SetRegString(HKEY_CURRENT_USER, View32, key, "D TooLong", std::string(256, 'b'));
+    SetRegString(HKEY_CURRENT_USER, View32, key, "E Never", "C:\\Z");
     SetRegString(HKEY_CURRENT_USER, View32, "Software\\DiscReaders\\beta", "", "x");
     SetRegString(HKEY_CURRENT_USER, View32, "Software\\DiscReaders\\Alpha", "", "x");
 
@@ -190,11 +192,11 @@ TEST_F(DiscoveryWineTest, TheReadersMeetTheRealRegistryAtItsLimits) {
         const char* name;
         std::string data;
     } steps[] = {
-        {0, "Fits", std::string(255, 'a')},
-        {0, "Expand", ""},
-        {0, "NoNul", "C:\\Y"},
-        {ERROR_MORE_DATA, nullptr, ""},
-        {0, "Fits", std::string(255, 'a')},
+        {0, "A Expand", ""},
+        {0, "B Fits", std::string(255, 'a')},
+        {0, "C NoNul", "C:\\Y"},
+        {ERROR_MORE_DATA, nullptr, ""},  // E Never is not reached
+        {0, "A Expand", ""},
     };
     for (const Step& s : steps) {
         long code = EnumStringValue(OsHiveCurrentUser, key, name, data);
@@ -206,11 +208,11 @@ TEST_F(DiscoveryWineTest, TheReadersMeetTheRealRegistryAtItsLimits) {
             EXPECT_EQ(0, valueIndex);
         }
     }
-    EXPECT_EQ(0, ReadStringValue(OsHiveCurrentUser, key, "NoNul", data));
+    EXPECT_EQ(0, ReadStringValue(OsHiveCurrentUser, key, "C NoNul", data));
     EXPECT_STREQ("C:\\Y", data);
-    EXPECT_EQ(0, ReadStringValue(OsHiveCurrentUser, key, "Expand", data));
+    EXPECT_EQ(0, ReadStringValue(OsHiveCurrentUser, key, "A Expand", data));
     EXPECT_STREQ("", data);
-    EXPECT_EQ(ERROR_MORE_DATA, ReadStringValue(OsHiveCurrentUser, key, "TooLong", data));
+    EXPECT_EQ(ERROR_MORE_DATA, ReadStringValue(OsHiveCurrentUser, key, "D TooLong", data));
     EXPECT_EQ(0, EnumSubkeyName(OsHiveCurrentUser, key, name, 0));
     EXPECT_STREQ("Alpha", name);
     EXPECT_EQ(0, EnumSubkeyName(OsHiveCurrentUser, key, name, 1));
