@@ -17,7 +17,8 @@ void LogCandidateFolder(const char* description, const char* text) {
     line[0] = 0;
     // The first folder to reach the log is always stored, so an empty table
     // means this is the run's first line.
-    if (!FolderTable[0].text[0]) AppendText(line, sizeof(line), IsWow64() ? "\n\nWow64\n" : "\n\nx(86)\n");
+    if (!FolderTable[0].text[0])
+        AppendText(line, sizeof(line), IsWow64() ? "\n\nWow64\n" : "\n\nx(86)\n");
     AppendText(line, sizeof(line), use64View ? "x64 " : "x32 ");
     size_t used = strlen(line);
     snprintf(line + used, sizeof(line) - used, "%s  %s\n", description, text);

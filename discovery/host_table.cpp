@@ -8,7 +8,7 @@
 #include "discovery/key_scan.h"
 #include "discovery/registry_readers.h"
 
-char scratchPath[400];
+char scratchPath[FolderTextSize];
 
 char* JoinPath(char* out, const char* name, const char* base) {
     if (base) CopyText(out, FolderTextSize, base);
@@ -61,7 +61,8 @@ void FindHostFolders() {
     ScanHostKeys("software", "corel", "paint", nullptr, nullptr);
     ScanHostKeys("software", "jasc", "paint", nullptr, nullptr);
     ScanHostKeys("software", "xara", "xarax", nullptr, nullptr);
-    LookUpProgramFolder(OsHiveLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths",
-                        "fireworks.exe", "plug-ins", "appath");
+    LookUpProgramFolder(OsHiveLocalMachine,
+                        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths", "fireworks.exe",
+                        "plug-ins", "appath");
     LookUpProgramFolder(OsHiveClassesRoot, "PI3.Image", "shell\\open\\command", "plugin", "shell");
 }

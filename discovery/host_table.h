@@ -2,10 +2,11 @@
 // drop-down list shows them.
 #pragma once
 
+#include "discovery/folder_table.h"
 #include "os/os.h"
 
 // Folder texts of the lookups, and the drop-down items, are composed here.
-extern char scratchPath[400];
+extern char scratchPath[FolderTextSize];
 
 // Runs the host table once; fills FolderTable. Leaves use64View at 0.
 void FindHostFolders();

@@ -3,10 +3,9 @@
 // registry view is the 32-bit one (Wow6432Node). Wine enumerates a key's values
 // in name order (Windows keeps the order they were written in), so the values
 // seeded below are named to give the same order on both.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -20,18 +19,22 @@ namespace {
 
 const REGSAM View32 = KEY_WOW64_32KEY;
 const REGSAM View64 = KEY_WOW64_64KEY;
-const char* const AppPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fireworks.exe";
+const char* const AppPath =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fireworks.exe";
 
 void SetRegValue(HKEY hive, REGSAM view, const char* key, const char* name, DWORD type,
                  const std::string& bytes) {
     HKEY h;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(hive, key, 0, NULL, 0, KEY_ALL_ACCESS | view, NULL, &h, NULL))
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(hive, key, 0, NULL, 0, KEY_ALL_ACCESS | view, NULL, &h, NULL))
         << key;
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(h, name, 0, type, (const BYTE*)bytes.data(), (DWORD)bytes.size()));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegSetValueExA(h, name, 0, type, (const BYTE*)bytes.data(), (DWORD)bytes.size()));
     RegCloseKey(h);
 }
 
-void SetRegString(HKEY hive, REGSAM view, const char* key, const char* name, const std::string& text) {
+void SetRegString(HKEY hive, REGSAM view, const char* key, const char* name,
+                  const std::string& text) {
     SetRegValue(hive, view, key, name, REG_SZ, text + '\0');
 }
 
@@ -45,7 +48,8 @@ void DeleteTree(HKEY hive, REGSAM view, const char* parent, const char* name) {
 
 void MakeFolders(const std::string& path) {
     for (size_t at = 3; at <= path.size(); at++)
-        if (at == path.size() || path[at] == '\\') CreateDirectoryA(path.substr(0, at).c_str(), NULL);
+        if (at == path.size() || path[at] == '\\')
+            CreateDirectoryA(path.substr(0, at).c_str(), NULL);
 }
 
 std::string ReadWholeFile(const char* path) {
@@ -80,11 +84,12 @@ protected:
     static void Clean() {
         for (REGSAM view : {View32, View64}) {
             for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-                for (const char* vendor : {"Varnholt", "Adobe", "Corel", "Jasc", "Xara", "DiscReaders"})
+                for (const char* vendor :
+                     {"Varnholt", "Adobe", "Corel", "Jasc", "Xara", "DiscReaders"})
                     DeleteTree(hive, view, "Software", vendor);
             }
-            DeleteTree(HKEY_LOCAL_MACHINE, view, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths",
-                       "fireworks.exe");
+            DeleteTree(HKEY_LOCAL_MACHINE, view,
+                       "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths", "fireworks.exe");
             DeleteTree(HKEY_CLASSES_ROOT, view, "", "PI3.Image");
         }
     }
@@ -97,9 +102,10 @@ struct Expected {
 
 TEST_F(DiscoveryWineTest, FindHostFoldersFillsTheTableInHostOrderFromBothViews) {
     for (const char* folder :
-         {"C:\\DiscWine\\Own", "C:\\DiscWine\\OwnMachine", "C:\\DiscWine\\Both\\Plug-ins", "C:\\DiscWine\\Quoted",
-          "C:\\DiscWine\\Only32", "C:\\DiscWine\\Corel\\plugins", "C:\\DiscWine\\Expand",
-          "C:\\DiscWine\\Xara\\Varnholt", "C:\\DiscWine\\Fireworks\\plug-ins", "C:\\DiscWine\\Shell"})
+         {"C:\\DiscWine\\Own", "C:\\DiscWine\\OwnMachine", "C:\\DiscWine\\Both\\Plug-ins",
+          "C:\\DiscWine\\Quoted", "C:\\DiscWine\\Only32", "C:\\DiscWine\\Corel\\plugins",
+          "C:\\DiscWine\\Expand", "C:\\DiscWine\\Xara\\Varnholt",
+          "C:\\DiscWine\\Fireworks\\plug-ins", "C:\\DiscWine\\Shell"})
         MakeFolders(folder);
     HANDLE file = CreateFileA("C:\\DiscWine\\Corel\\plugins\\filter.8bf", GENERIC_WRITE, 0, NULL,
                               CREATE_ALWAYS, 0, NULL);
@@ -110,9 +116,10 @@ TEST_F(DiscoveryWineTest, FindHostFoldersFillsTheTableInHostOrderFromBothViews) 
     SetRegString(HKEY_CLASSES_ROOT, View32, "PI3.Image\\shell\\open\\command", "",
                  "\"C:\\DiscWine\\Shell\\pi3.exe\" %1");
     SetRegString(HKEY_LOCAL_MACHINE, View32, AppPath, "", "C:\\DiscWine\\Fireworks\\fireworks.exe");
-    SetRegString(HKEY_LOCAL_MACHINE, View32, "Software\\Xara\\XaraX", "PlugIns", "C:\\DiscWine\\Xara\\varnholt");
-    SetRegValue(HKEY_CURRENT_USER, View32, "Software\\Jasc\\Paint Shop Pro\\9\\Plugins", "Dir", REG_EXPAND_SZ,
-                std::string("C:\\DiscWine\\Expand", 19));
+    SetRegString(HKEY_LOCAL_MACHINE, View32, "Software\\Xara\\XaraX", "PlugIns",
+                 "C:\\DiscWine\\Xara\\varnholt");
+    SetRegValue(HKEY_CURRENT_USER, View32, "Software\\Jasc\\Paint Shop Pro\\9\\Plugins", "Dir",
+                REG_EXPAND_SZ, std::string("C:\\DiscWine\\Expand", 19));
     SetRegString(HKEY_CURRENT_USER, View32, "Software\\Corel\\PaintShop Pro", "PluginDir",
                  "C:\\DiscWine\\Corel\\plugins\\filter.8bf");
     SetRegString(HKEY_LOCAL_MACHINE, View32, "Software\\Adobe\\Photoshop\\12.0", "Directory1",
@@ -123,8 +130,10 @@ TEST_F(DiscoveryWineTest, FindHostFoldersFillsTheTableInHostOrderFromBothViews) 
                  "C:\\DiscWine\\Both\\Plug-ins");
     SetRegString(HKEY_LOCAL_MACHINE, View64, "Software\\Adobe\\Photoshop\\12.0\\Plug-Ins", "Path",
                  "\"C:\\DiscWine\\Quoted\"");
-    SetRegString(HKEY_LOCAL_MACHINE, View32, "Software\\Varnholt", "PluginsDir", "C:\\DiscWine\\OwnMachine");
-    SetRegString(HKEY_CURRENT_USER, View32, "Software\\Varnholt", "PluginsDir", "C:\\DiscWine\\Own");
+    SetRegString(HKEY_LOCAL_MACHINE, View32, "Software\\Varnholt", "PluginsDir",
+                 "C:\\DiscWine\\OwnMachine");
+    SetRegString(HKEY_CURRENT_USER, View32, "Software\\Varnholt", "PluginsDir",
+                 "C:\\DiscWine\\Own");
 
     FindHostFolders();
 
@@ -156,11 +165,16 @@ TEST_F(DiscoveryWineTest, FindHostFoldersFillsTheTableInHostOrderFromBothViews) 
         "\r\n\r\nWow64\r\n"
         "x32 HKEY_CURRENT_USER   software\\varnholt  pluginsdir    C:\\DiscWine\\Own\r\n"
         "x32 HKEY_LOCAL_MACHINE  software\\varnholt  pluginsdir    C:\\DiscWine\\OwnMachine\r\n"
-        "x64 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0  pluginpath    C:\\DiscWine\\Both\\Plug-ins\r\n"
-        "x64 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0\\plug-ins  Path    C:\\DiscWine\\Quoted\r\n"
-        "x32 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0  directory1    C:\\DiscWine\\Only32\r\n"
-        "x32 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0  pluginpath    C:\\DiscWine\\BOTH\\Plug-ins\r\n"
-        "x32 HKEY_CURRENT_USER   software\\corel\\paintshop pro  plugindir    C:\\DiscWine\\Corel\\plugins\\\r\n"
+        "x64 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0  pluginpath    "
+        "C:\\DiscWine\\Both\\Plug-ins\r\n"
+        "x64 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0\\plug-ins  Path    "
+        "C:\\DiscWine\\Quoted\r\n"
+        "x32 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0  directory1    "
+        "C:\\DiscWine\\Only32\r\n"
+        "x32 HKEY_LOCAL_MACHINE  software\\adobe\\photoshop\\12.0  pluginpath    "
+        "C:\\DiscWine\\BOTH\\Plug-ins\r\n"
+        "x32 HKEY_CURRENT_USER   software\\corel\\paintshop pro  plugindir    "
+        "C:\\DiscWine\\Corel\\plugins\\\r\n"
         "x32 HKEY_LOCAL_MACHINE  software\\xara\\xarax  plugins    C:\\DiscWine\\Xara\\varnholt\r\n"
         "x32 appath  C:\\DiscWine\\Fireworks\\plug-ins\r\n"
         "x32 shell  C:\\DiscWine\\Shell\\\r\n";
@@ -170,7 +184,8 @@ TEST_F(DiscoveryWineTest, FindHostFoldersFillsTheTableInHostOrderFromBothViews) 
 TEST_F(DiscoveryWineTest, WithoutTheLogFileNothingIsCreated) {
     DeleteFileA(DiagLogPath);
     MakeFolders("C:\\DiscWine\\Own");
-    SetRegString(HKEY_CURRENT_USER, View32, "Software\\Varnholt", "PluginsDir", "C:\\DiscWine\\Own");
+    SetRegString(HKEY_CURRENT_USER, View32, "Software\\Varnholt", "PluginsDir",
+                 "C:\\DiscWine\\Own");
     FindHostFolders();
     EXPECT_STREQ("C:\\Discwine\\Own\\", FolderTable[0].text);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(DiagLogPath));
@@ -192,10 +207,8 @@ TEST_F(DiscoveryWineTest, TheReadersMeetTheRealRegistryAtItsLimits) {
         const char* name;
         std::string data;
     } steps[] = {
-        {0, "A Expand", ""},
-        {0, "B Fits", std::string(255, 'a')},
-        {0, "C NoNul", "C:\\Y"},
-        {ERROR_MORE_DATA, nullptr, ""},  // E Never is not reached
+        {0, "A Expand", ""},     {0, "B Fits", std::string(255, 'a')},
+        {0, "C NoNul", "C:\\Y"}, {ERROR_MORE_DATA, nullptr, ""},  // E Never is not reached
         {0, "A Expand", ""},
     };
     for (const Step& s : steps) {

@@ -23,25 +23,31 @@ struct TestFolderCase {
 
 TEST_F(FolderTableTest, TestFolderTriesTheTextThenShorterOnesDownToItsLastBackslash) {
     const TestFolderCase cases[] = {
-        {"C:\\Hosts\\Editor\\Plug-ins\\", {"C:\\Hosts\\Editor\\Plug-ins"}, 1,
+        {"C:\\Hosts\\Editor\\Plug-ins\\",
+         {"C:\\Hosts\\Editor\\Plug-ins"},
+         1,
          "C:\\Hosts\\Editor\\Plug-ins"},
         {"C:\\Hosts\\Editor\\Plug-ins\\f.8bf",
          {"C:\\Hosts\\Editor\\Plug-ins\\f.8bf", "C:\\Hosts\\Editor\\Plug-ins\\f.8b",
           "C:\\Hosts\\Editor\\Plug-ins\\f.8", "C:\\Hosts\\Editor\\Plug-ins\\f.",
           "C:\\Hosts\\Editor\\Plug-ins\\f", "C:\\Hosts\\Editor\\Plug-ins\\"},
-         1, "C:\\Hosts\\Editor\\Plug-ins\\"},
+         1,
+         "C:\\Hosts\\Editor\\Plug-ins\\"},
         {"C:\\Hosts\\Editor\\Plug-ins\"",
-         {"C:\\Hosts\\Editor\\Plug-ins\"", "C:\\Hosts\\Editor\\Plug-ins"}, 1,
+         {"C:\\Hosts\\Editor\\Plug-ins\"", "C:\\Hosts\\Editor\\Plug-ins"},
+         1,
          "C:\\Hosts\\Editor\\Plug-ins"},
         {"C:\\Hosts\\Editor\\Filters",
          {"C:\\Hosts\\Editor\\Filters", "C:\\Hosts\\Editor\\Filter", "C:\\Hosts\\Editor\\Filte",
           "C:\\Hosts\\Editor\\Filt", "C:\\Hosts\\Editor\\Fil", "C:\\Hosts\\Editor\\Fi",
           "C:\\Hosts\\Editor\\F", "C:\\Hosts\\Editor\\"},
-         1, "C:\\Hosts\\Editor\\"},
+         1,
+         "C:\\Hosts\\Editor\\"},
         {"C:\\Gone\\Plug-ins",
          {"C:\\Gone\\Plug-ins", "C:\\Gone\\Plug-in", "C:\\Gone\\Plug-i", "C:\\Gone\\Plug-",
           "C:\\Gone\\Plug", "C:\\Gone\\Plu", "C:\\Gone\\Pl", "C:\\Gone\\P", "C:\\Gone\\"},
-         0, "C:\\Gone\\"},
+         0,
+         "C:\\Gone\\"},
         {"D:\\X", {"D:\\X"}, 0, "D:\\"},
         {"C:\\", {}, 0, "C:"},
         {"", {}, 0, ""},
@@ -85,7 +91,8 @@ TEST_F(FolderTableTest, NormalisesCutsTheVendorFolderAndTitleCases) {
          "D:\\Graphics\\Paint 9\\Plugins\\Varnholt\\"},
         {"C:\\Program Files (x86)\\Editor\\Plug-ins",
          "C:\\Program Files (x86)\\Editor\\Plug-ins\\f.8bf",
-         "C:\\Program Files (x86)\\Editor\\Plug-ins\\", "C:\\Program Files (X86)\\Editor\\Plug-Ins\\",
+         "C:\\Program Files (x86)\\Editor\\Plug-ins\\",
+         "C:\\Program Files (X86)\\Editor\\Plug-Ins\\",
          "C:\\Program Files (X86)\\Editor\\Plug-Ins\\Varnholt\\"},
         {"E:\\Tools\\Varnish\\my_filters", "E:\\Tools\\Varnish\\my_filters",
          "E:\\Tools\\Varnish\\my_filters", "E:\\Tools\\", "E:\\Tools\\Varnholt\\"},
@@ -127,9 +134,12 @@ TEST_F(FolderTableTest, TitleCasePathRaisesAsciiLettersAfterNonLetters) {
         {"e:\\tools\\my_filters 2go\\", "E:\\Tools\\My_Filters 2Go\\"},
         {"c:\\a[b]c^d`e\\", "C:\\A[B]C^D`E\\"},  // [ ] ^ ` are no letters
         {"c:\\x_[\\", "C:\\X_[\\"},              // codes 91 to 96 have no upper case
-        {"c:\\\xe9" "cole\\", "C:\\\xe9" "cole\\"},     // accented letter: not raised, raises nothing
-        {"c:\\\xd7x\\", "C:\\\xd7X\\"},           // the multiplication sign is no letter
-        {"\xe9t\xe9", "\xc9t\xe9"},               // the first character by CharUpper
+        {"c:\\\xe9"
+         "cole\\",
+         "C:\\\xe9"
+         "cole\\"},                      // accented letter: not raised, raises nothing
+        {"c:\\\xd7x\\", "C:\\\xd7X\\"},  // the multiplication sign is no letter
+        {"\xe9t\xe9", "\xc9t\xe9"},      // the first character by CharUpper
         {"", ""},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
+#include "discovery/host_table.h"
+
 #include <string.h>
 
-#include "discovery/host_table.h"
 #include "discovery_fixture.h"
 
 namespace {
@@ -43,10 +44,10 @@ TEST_F(HostTableTest, RunsTheHostsInTheirOrder) {
     use64View = 1;
     FindHostFolders();
     EXPECT_EQ((std::vector<std::string>{
-                  "C:\\Ownuser\\Varnholt\\", "C:\\Ownmachine\\Varnholt\\", "C:\\Adobe64\\Varnholt\\",
-                  "C:\\Adobe32\\Varnholt\\", "C:\\Corel\\Varnholt\\", "C:\\Jasc\\Varnholt\\",
-                  "C:\\Xara\\Varnholt\\", "C:\\Fireworks\\Plug-Ins\\Varnholt\\",
-                  "C:\\Shell\\Plugin\\Varnholt\\"}),
+                  "C:\\Ownuser\\Varnholt\\", "C:\\Ownmachine\\Varnholt\\",
+                  "C:\\Adobe64\\Varnholt\\", "C:\\Adobe32\\Varnholt\\", "C:\\Corel\\Varnholt\\",
+                  "C:\\Jasc\\Varnholt\\", "C:\\Xara\\Varnholt\\",
+                  "C:\\Fireworks\\Plug-Ins\\Varnholt\\", "C:\\Shell\\Plugin\\Varnholt\\"}),
               Items());
     const int view64[] = {0, 0, 1, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 9; i++) EXPECT_EQ(view64[i], FolderTable[i].view64) << i;
@@ -68,10 +69,12 @@ TEST_F(HostTableTest, OnSixtyFourBitWindowsAFolderInBothViewsIsStoredOnceFromThe
     LogOn();
     Seed(OsHiveLocalMachine, 0, "Software\\Adobe\\Photoshop\\11.0", "C:\\Only32");
     Seed(OsHiveLocalMachine, 1, "Software\\Adobe\\Photoshop\\11.0", "C:\\Both");
-    mem::SetString(OsHiveLocalMachine, 0, "Software\\Adobe\\Photoshop\\11.0", "PluginDir2", "c:\\both\\");
+    mem::SetString(OsHiveLocalMachine, 0, "Software\\Adobe\\Photoshop\\11.0", "PluginDir2",
+                   "c:\\both\\");
     Seed(OsHiveCurrentUser, 0, "Software\\Adobe\\Photoshop\\Shared", "C:\\User");
     FindHostFolders();
-    EXPECT_EQ((std::vector<std::string>{"C:\\User\\", "C:\\Both\\", "C:\\Only32\\"}), StoredTexts());
+    EXPECT_EQ((std::vector<std::string>{"C:\\User\\", "C:\\Both\\", "C:\\Only32\\"}),
+              StoredTexts());
     EXPECT_EQ(1, FolderTable[0].view64);
     EXPECT_EQ(1, FolderTable[1].view64);
     EXPECT_EQ(0, FolderTable[2].view64);

@@ -1,6 +1,7 @@
+#include "discovery/key_scan.h"
+
 #include <string.h>
 
-#include "discovery/key_scan.h"
 #include "discovery_fixture.h"
 
 namespace {
@@ -15,12 +16,14 @@ protected:
     // The folder part of every log line, in the order the scan handed them on.
     static std::vector<std::string> FoldersSeen() {
         std::vector<std::string> folders;
-        for (const std::string& line : LoggedFolders()) folders.push_back(line.substr(line.rfind("  ") + 2));
+        for (const std::string& line : LoggedFolders())
+            folders.push_back(line.substr(line.rfind("  ") + 2));
         return folders;
     }
 
     static void Folder(const std::string& path, const std::string& valueName = "PluginDir",
-                       const std::string& key = "Software\\Varnholt", OsHive hive = OsHiveCurrentUser) {
+                       const std::string& key = "Software\\Varnholt",
+                       OsHive hive = OsHiveCurrentUser) {
         mem::AddFolder(path);
         mem::SetString(hive, 0, key, valueName, path);
     }
@@ -41,40 +44,43 @@ const char* const MachineLabel = "x32 HKEY_LOCAL_MACHINE  ";
 
 TEST_F(KeyScanTest, TheValueFilterAcceptsPlugInFoldersOfTheHostOnly) {
     const FilterCase cases[] = {
-        {"5.2: the value name says plug", OsHiveLocalMachine, "Photoshop\\11.0", "PluginPath", OsRegSz,
-         "C:\\Hosts\\Editor\\Plug-ins\\",
+        {"accepted: the value name says plug", OsHiveLocalMachine, "Photoshop\\11.0", "PluginPath",
+         OsRegSz, "C:\\Hosts\\Editor\\Plug-ins\\",
          "software\\adobe\\photoshop\\11.0  pluginpath    C:\\Hosts\\Editor\\Plug-ins"},
-        {"5.1: the key path says plug; the name keeps its case", OsHiveCurrentUser,
+        {"accepted: the key path says plug; the name keeps its case", OsHiveCurrentUser,
          "Photoshop\\11.0\\Plug-Ins", "Path", OsRegSz, "\"D:\\Filters\"",
          "software\\adobe\\photoshop\\11.0\\plug-ins  Path    D:\\Filters"},
-        {"5.4: Directory2", OsHiveLocalMachine, "Photoshop\\11.0", "Directory2", OsRegSz, "E:\\More",
-         "software\\adobe\\photoshop\\11.0  directory2    E:\\More"},
-        {"5.3: DIRECTORY1 in capitals", OsHiveCurrentUser, "Photoshop", "DIRECTORY1", OsRegSz, "E:\\More",
-         "software\\adobe\\photoshop  directory1    E:\\More"},
-        {"5.5: directory3 inside a longer name", OsHiveCurrentUser, "Photoshop", "MyDirectory3Path",
-         OsRegSz, "E:\\More", "software\\adobe\\photoshop  mydirectory3path    E:\\More"},
-        {"5.1: PLUGINS key in capitals takes any name", OsHiveCurrentUser, "Photoshop\\PLUGINS",
-         "Anything", OsRegSz, "E:\\More", "software\\adobe\\photoshop\\plugins  Anything    E:\\More"},
-        {"step 6: neither plug nor a directory name", OsHiveCurrentUser, "Photoshop\\11.0", "InstallPath",
-         OsRegSz, "C:\\Hosts\\Editor", ""},
-        {"step 4: the key path lacks the keyword", OsHiveLocalMachine, "Viewer\\9.0", "PlugInDir", OsRegSz,
-         "C:\\Viewer\\Plug_ins", ""},
-        {"step 3: trimmed to the empty text", OsHiveCurrentUser, "Photoshop", "Plugins", OsRegSz, "12", ""},
-        {"step 3: a network path loses its backslashes", OsHiveCurrentUser, "Photoshop", "Plugins",
+        {"accepted: Directory2", OsHiveLocalMachine, "Photoshop\\11.0", "Directory2", OsRegSz,
+         "E:\\More", "software\\adobe\\photoshop\\11.0  directory2    E:\\More"},
+        {"accepted: DIRECTORY1 in capitals", OsHiveCurrentUser, "Photoshop", "DIRECTORY1", OsRegSz,
+         "E:\\More", "software\\adobe\\photoshop  directory1    E:\\More"},
+        {"accepted: directory3 inside a longer name", OsHiveCurrentUser, "Photoshop",
+         "MyDirectory3Path", OsRegSz, "E:\\More",
+         "software\\adobe\\photoshop  mydirectory3path    E:\\More"},
+        {"accepted: PLUGINS key in capitals takes any name", OsHiveCurrentUser,
+         "Photoshop\\PLUGINS", "Anything", OsRegSz, "E:\\More",
+         "software\\adobe\\photoshop\\plugins  Anything    E:\\More"},
+        {"skipped: neither plug nor a directory name", OsHiveCurrentUser, "Photoshop\\11.0",
+         "InstallPath", OsRegSz, "C:\\Hosts\\Editor", ""},
+        {"skipped: the key path lacks the keyword", OsHiveLocalMachine, "Viewer\\9.0", "PlugInDir",
+         OsRegSz, "C:\\Viewer\\Plug_ins", ""},
+        {"skipped: trimmed to the empty text", OsHiveCurrentUser, "Photoshop", "Plugins", OsRegSz,
+         "12", ""},
+        {"skipped: a network path loses its backslashes", OsHiveCurrentUser, "Photoshop", "Plugins",
          OsRegSz, "\\\\server\\share\\plugins", ""},
-        {"step 3: a relative path", OsHiveCurrentUser, "Photoshop", "Plugins", OsRegSz, "plugins\\more",
-         ""},
-        {"step 1: REG_EXPAND_SZ arrives empty", OsHiveLocalMachine, "Photoshop", "PluginPath",
+        {"skipped: a relative path", OsHiveCurrentUser, "Photoshop", "Plugins", OsRegSz,
+         "plugins\\more", ""},
+        {"skipped: REG_EXPAND_SZ arrives empty", OsHiveLocalMachine, "Photoshop", "PluginPath",
          OsRegExpandSz, "C:\\Hosts\\Editor", ""},
-        {"step 1: REG_MULTI_SZ arrives empty", OsHiveCurrentUser, "Photoshop", "PluginPath", OsRegMultiSz,
-         "C:\\Hosts\\Editor", ""},
+        {"skipped: REG_MULTI_SZ arrives empty", OsHiveCurrentUser, "Photoshop", "PluginPath",
+         OsRegMultiSz, "C:\\Hosts\\Editor", ""},
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.why);
         ResetDiscovery();
         LogOn();
-        for (const char* folder :
-             {"C:\\Hosts\\Editor\\Plug-ins", "D:\\Filters", "E:\\More", "C:\\Viewer\\Plug_ins", "C:\\plugins\\more"})
+        for (const char* folder : {"C:\\Hosts\\Editor\\Plug-ins", "D:\\Filters", "E:\\More",
+                                   "C:\\Viewer\\Plug_ins", "C:\\plugins\\more"})
             mem::AddFolder(folder);
         mem::SetValue(c.hive, 0, std::string("Software\\Adobe\\") + c.key, c.name, c.type,
                       std::string(c.data) + '\0');
@@ -96,11 +102,11 @@ TEST_F(KeyScanTest, WalksPreOrderUserHiveFirstValuesInTheirOrder) {
     Folder("C:\\Root1", "Aaa");  // the empty keyword lets every key pass, but the name must qualify
     Folder("C:\\Root3", "Directory1");
     ScanHostKeys("software", "varnholt", "", nullptr, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"C:\\Root2", "C:\\Root3", "C:\\A", "C:\\A1", "C:\\A2", "C:\\B",
-                                        "C:\\M"}),
+    EXPECT_EQ((std::vector<std::string>{"C:\\Root2", "C:\\Root3", "C:\\A", "C:\\A1", "C:\\A2",
+                                        "C:\\B", "C:\\M"}),
               FoldersSeen());
-    EXPECT_EQ((std::vector<std::string>{"C:\\Root2\\", "C:\\Root3\\", "C:\\A\\", "C:\\A1\\", "C:\\A2\\",
-                                        "C:\\B\\", "C:\\M\\"}),
+    EXPECT_EQ((std::vector<std::string>{"C:\\Root2\\", "C:\\Root3\\", "C:\\A\\", "C:\\A1\\",
+                                        "C:\\A2\\", "C:\\B\\", "C:\\M\\"}),
               StoredTexts());
     EXPECT_EQ(0, mem::OpenKeyCount());
     EXPECT_EQ(0, valueIndex);
@@ -173,7 +179,8 @@ TEST_F(KeyScanTest, ValuesThatAreNoStringsAreSkippedAndTheRestStillRead) {
     mem::AddFolder("C:\\X");
     const std::string path("C:\\X\0", 5);
     mem::SetValue(OsHiveCurrentUser, 0, "Software\\Varnholt", "PluginExpand", OsRegExpandSz, path);
-    mem::SetValue(OsHiveCurrentUser, 0, "Software\\Varnholt", "PluginMulti", OsRegMultiSz, path + '\0');
+    mem::SetValue(OsHiveCurrentUser, 0, "Software\\Varnholt", "PluginMulti", OsRegMultiSz,
+                  path + '\0');
     mem::SetValue(OsHiveCurrentUser, 0, "Software\\Varnholt", "PluginBytes", OsRegBinary, path);
     mem::SetValue(OsHiveCurrentUser, 0, "Software\\Varnholt", "PluginNumber", OsRegDword,
                   std::string("\x43\x3a\x5c\x00", 4));
@@ -202,9 +209,9 @@ TEST_F(KeyScanTest, TrimToFirstLetterRemovesWhatStandsBeforeTheFirstLetter) {
         {"12", ""},
         {"", ""},
         {"C:\\x", "C:\\x"},
-        {"1\xe9t\xe9", "\xe9t\xe9"},                        // accented letters count
-        {std::string(500, 'a'), std::string(500, 'a')},      // a letter first: never cut
-        {digits395 + "abc", ""},                             // cut to 390 before the search
+        {"1\xe9t\xe9", "\xe9t\xe9"},                     // accented letters count
+        {std::string(500, 'a'), std::string(500, 'a')},  // a letter first: never cut
+        {digits395 + "abc", ""},                         // cut to 390 before the search
         {"9" + std::string(380, 'a') + "bbbbbbbbbbbbbbbbbbb", std::string(380, 'a') + "bbbbbbbbb"},
     };
     for (const auto& c : cases) {
