@@ -23,10 +23,17 @@ namespace {
 
 const int ComboId = 1033;
 
+// One line per text: a line break inside it becomes a tab (no path holds one).
 void PrintUtf8(const char* key, const wchar_t* text) {
     char utf8[4096];
     int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
     if (n <= 0) utf8[0] = 0;
+    char* out = utf8;
+    for (const char* in = utf8; *in; ++in) {
+        if (*in == '\r') continue;
+        *out++ = *in == '\n' ? '\t' : *in;
+    }
+    *out = 0;
     printf("%s %s\n", key, utf8);
 }
 
@@ -46,6 +53,7 @@ bool IsMainDialog(HWND hwnd) {
 
 struct Found {
     HWND main;
+    int mainCount;
     HWND others[16];
     int otherCount;
 };
@@ -55,6 +63,7 @@ BOOL CALLBACK CollectTopLevel(HWND hwnd, LPARAM param) {
     if (!IsDialogClass(hwnd) || !IsWindowVisible(hwnd)) return TRUE;
     if (IsMainDialog(hwnd)) {
         if (!found->main) found->main = hwnd;
+        found->mainCount++;
     } else if (found->otherCount < 16) {
         found->others[found->otherCount++] = hwnd;
     }
@@ -179,6 +188,7 @@ int main(int argc, char** argv) {
     if (!strcmp(cmd, "state")) {
         Found f = FindDialogs();
         PrintState(f.main);
+        printf("dialogs %d\n", f.mainCount);
         rc = f.main ? 0 : 1;
     } else if (!strcmp(cmd, "wait-open")) {
         bool ok = WaitFor(arg1, [] { return FindDialogs().main != nullptr; });

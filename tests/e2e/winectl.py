@@ -224,7 +224,7 @@ def parse_probe(text):
                 "text": parts[7] if len(parts) > 7 else ""})
         else:
             state[key] = rest
-    for k in ("window", "count", "sel", "box_count"):
+    for k in ("window", "count", "sel", "box_count", "dialogs"):
         if k in state and isinstance(state[k], str) and state[k].lstrip("-").isdigit():
             state[k] = int(state[k])
     for k in ("client", "origin", "combo"):
@@ -353,6 +353,76 @@ def pe_machine(path):
     if head[pe:pe + 4] != b"PE\0\0":
         return None
     return struct.unpack_from("<H", head, pe + 4)[0]
+
+
+def pe_resource(path, type_id, name_id):
+    """The data of resource type_id/name_id (numeric ids, first language)
+    in a PE file, or None."""
+    data = read_bytes(path)
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, opt_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
+    opt = pe + 24
+    magic = struct.unpack_from("<H", data, opt)[0]
+    dirs = opt + (112 if magic == 0x20B else 96)
+    res_rva = struct.unpack_from("<I", data, dirs + 2 * 8)[0]
+    table = opt + opt_size
+    spans = [struct.unpack_from("<IIII", data, table + i * 40 + 8) for i in range(sections)]
+
+    def offset(rva):
+        for vsize, vaddr, rsize, raw in spans:
+            if vaddr <= rva < vaddr + max(vsize, rsize):
+                return raw + rva - vaddr
+        raise ValueError("rva outside the sections")
+
+    base = offset(res_rva)
+
+    def entry(dir_off, wanted):
+        named, ids = struct.unpack_from("<HH", data, base + dir_off + 12)
+        for i in range(named + ids):
+            name, target = struct.unpack_from("<II", data, base + dir_off + 16 + i * 8)
+            if wanted is None or (not name & 0x80000000 and name == wanted):
+                return target
+        return None
+
+    t = entry(0, type_id)
+    n = t is not None and t & 0x80000000 and entry(t & 0x7FFFFFFF, name_id)
+    lang = n and n & 0x80000000 and entry(n & 0x7FFFFFFF, None)
+    if not lang or lang & 0x80000000:
+        return None
+    rva, size = struct.unpack_from("<II", data, base + lang)
+    return data[offset(rva):offset(rva) + size]
+
+
+def dib_image(dib):
+    """An Image of a bitmap resource (a DIB without file header): 8, 24 or 32 bits."""
+    hsize, width, height, _, bpp, compression, _, _, _, used = struct.unpack_from("<IiiHHIIiiI", dib, 0)
+    if compression not in (0, 3):
+        raise ValueError("compressed bitmap")
+    colors = used or (1 << bpp if bpp <= 8 else 0)
+    pal_off = hsize + (12 if compression == 3 and hsize == 40 else 0)
+    palette = [tuple(dib[pal_off + i * 4 + 2 - j] for j in range(3)) for i in range(colors)]
+    pix_off = pal_off + colors * 4
+    stride = ((width * bpp + 31) // 32) * 4
+    img = Image.__new__(Image)
+    img.width, img.height = width, abs(height)
+    rows = []
+    for y in range(img.height):
+        src = pix_off + (img.height - 1 - y if height > 0 else y) * stride
+        row = bytearray()
+        for x in range(width):
+            if bpp == 8:
+                row += bytes(palette[dib[src + x]])
+            else:
+                i = src + x * (bpp // 8)
+                row += bytes((dib[i + 2], dib[i + 1], dib[i]))
+        rows.append(bytes(row))
+    img.pixels = b"".join(rows)
+    return img
+
+
+def exe_bitmap(path, bitmap_id):
+    dib = pe_resource(path, 2, bitmap_id)
+    return dib_image(dib) if dib else None
 
 
 def files_in(path):
