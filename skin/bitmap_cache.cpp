@@ -40,7 +40,12 @@ int AcquireBitmap(unsigned id, JBitmap* bitmap, HINSTANCE module, HDC referenceD
     } else {
         bitmap->width = id & 0x3FF;
         bitmap->height = (id >> 16) & 0x3FF;
-        bitmap->bitmap = CreateBlankBitmap(referenceDC, bitmap->width, bitmap->height);
+        // Without a reference DC a DIB-compatible bitmap would be monochrome;
+        // take the screen's format instead.
+        HDC screen = referenceDC ? NULL : GetDC(NULL);
+        bitmap->bitmap =
+            CreateBlankBitmap(referenceDC ? referenceDC : screen, bitmap->width, bitmap->height);
+        if (screen) ReleaseDC(NULL, screen);
         SelectObject(bitmap->dc, bitmap->bitmap);
     }
     SetRect(&bitmap->bounds, 0, 0, bitmap->width, bitmap->height);

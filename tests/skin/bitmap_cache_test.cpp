@@ -78,6 +78,16 @@ TEST_F(BitmapCacheTest, BlankBitmapsFromTheIdsBits) {
     }
 }
 
+// Elements made outside the dialog's set-up have no reference DC: their blank
+// bitmaps still hold colours.
+TEST_F(BitmapCacheTest, BlankBitmapWithoutReferenceDCHoldsColours) {
+    JBitmap bitmap = {};
+    ASSERT_EQ(AcquireBitmap((2u << 16) | 2u, &bitmap, GetModuleHandleA(NULL), NULL), 1);
+    SetPixelV(bitmap.dc, 1, 1, RGB(10, 200, 30));
+    EXPECT_EQ(GetPixel(bitmap.dc, 1, 1), RGB(10, 200, 30));
+    ReleaseBitmap(&bitmap);
+}
+
 TEST_F(BitmapCacheTest, FreedSlotIsTakenByTheNextNewId) {
     JBitmap a = {}, b = {}, c = {};
     acquire((2u << 16) | 2u, &a);
