@@ -1,6 +1,7 @@
 // The installer's dialog: set-up, the choosing and finished states, commands.
 #include "app/main_dialog.h"
 
+#include <shellapi.h>
 #include <shlobj.h>
 #include <string.h>
 

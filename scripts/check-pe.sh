@@ -8,11 +8,12 @@ case $machine in
   x86-64) objdump=x86_64-w64-mingw32-objdump; format=pei-x86-64 ;;
 esac
 fail() { echo "check-pe: $exe: $*" >&2; exit 1; }
-$objdump -f "$exe" | grep -q "file format $format" || fail "not $format"
-$objdump -p "$exe" | grep -q "Subsystem.*(Windows GUI)" || fail "not a GUI program"
+header=$($objdump -p "$exe")
+grep -q "file format $format" <<<"$header" || fail "not $format"
+grep -q "Subsystem.*(Windows GUI)" <<<"$header" || fail "not a GUI program"
 # Known DLLs of Windows: loaded from System32 whatever lies beside the exe.
 allowed="advapi32.dll gdi32.dll kernel32.dll msvcrt.dll shell32.dll user32.dll ole32.dll"
-for dll in $($objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'); do
+for dll in $(sed -n 's/^\s*DLL Name: //p' <<<"$header" | tr 'A-Z' 'a-z'); do
   case " $allowed " in *" $dll "*) ;; *) fail "imports $dll" ;; esac
 done
 echo "check-pe: $exe: $format, imports only system DLLs"
