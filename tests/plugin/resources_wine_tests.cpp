@@ -1,0 +1,244 @@
+// The installer's resources as a program carries them: the dialog template,
+// the skin bitmaps at their sizes and with their key colour, cursor, icon,
+// manifest, and the payload entries holding the demo plug-ins byte for byte.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugin_paths.h"
+
+namespace {
+
+struct Blob {
+  const uint8_t* data = nullptr;
+  DWORD size = 0;
+};
+
+Blob Resource(const char* name, const char* type) {
+  Blob blob;
+  HRSRC info = FindResourceA(nullptr, name, type);
+  if (!info) return blob;
+  blob.data = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, info)));
+  blob.size = SizeofResource(nullptr, info);
+  return blob;
+}
+
+std::vector<uint8_t> ReadFileBytes(const char* path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return bytes;
+  uint8_t buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  std::fclose(f);
+  return bytes;
+}
+
+// A 24-bit bottom-up DIB as a bitmap resource stores it (no file header).
+struct Dib {
+  int width = 0, height = 0, bits = 0;
+  const uint8_t* pixels = nullptr;
+  bool Loaded() const { return pixels != nullptr; }
+  COLORREF At(int x, int y) const {
+    int stride = (width * 3 + 3) & ~3;
+    const uint8_t* p = pixels + (height - 1 - y) * stride + x * 3;
+    return RGB(p[2], p[1], p[0]);
+  }
+};
+
+Dib LoadDib(int id) {
+  Dib dib;
+  Blob blob = Resource(MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));  // RT_BITMAP
+  if (blob.size < sizeof(BITMAPINFOHEADER)) return dib;
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, blob.data, sizeof header);
+  dib.width = header.biWidth;
+  dib.height = header.biHeight;
+  dib.bits = header.biBitCount;
+  if (dib.bits == 24 && header.biCompression == BI_RGB && dib.height > 0 &&
+      blob.size >= header.biSize + DWORD((dib.width * 3 + 3) & ~3) * dib.height)
+    dib.pixels = blob.data + header.biSize;
+  return dib;
+}
+
+constexpr COLORREF kKey = RGB(255, 255, 255);
+
+struct BitmapCase {
+  int id;
+  int width, height;
+  bool keyedFace;  // drawn white-transparent: the corner is the key, the face is not
+};
+
+const BitmapCase kBitmaps[] = {
+    {128, 52, 13, false},   // checkbox strip, four frames
+    {203, 58, 19, true},    // CANCEL
+    {213, 600, 298, false}, // completion banner
+    {219, 60, 19, true},    // INSTALL
+    {220, 60, 19, true},    // FINISH
+    {222, 600, 320, false}, // background
+    {224, 20, 19, true},    // 32 badge
+    {225, 20, 19, true},    // 64 badge
+};
+
+TEST(InstallerResources, BitmapsHaveTheirSizesAndKeyColour) {
+  for (const BitmapCase& c : kBitmaps) {
+    SCOPED_TRACE(c.id);
+    Dib dib = LoadDib(c.id);
+    ASSERT_TRUE(dib.Loaded());
+    EXPECT_EQ(c.width, dib.width);
+    EXPECT_EQ(c.height, dib.height);
+    EXPECT_EQ(24, dib.bits);
+    if (c.keyedFace) {
+      EXPECT_EQ(kKey, dib.At(0, 0));
+      int drawn = 0;
+      for (int y = 0; y < dib.height; ++y)
+        for (int x = 0; x < dib.width; ++x) drawn += dib.At(x, y) != kKey;
+      EXPECT_GT(drawn * 5, dib.width * dib.height) << "too little of the face is drawn";
+    }
+  }
+}
+
+TEST(InstallerResources, BannerHasNoKeyColourSoItDrawsWhole) {
+  Dib dib = LoadDib(213);
+  ASSERT_TRUE(dib.Loaded());
+  int keyed = 0;
+  for (int y = 0; y < dib.height; ++y)
+    for (int x = 0; x < dib.width; ++x) keyed += dib.At(x, y) == kKey;
+  EXPECT_EQ(0, keyed);
+}
+
+// Text the dialog draws: black on light ground, the status line in white on
+// the dark strip.
+TEST(InstallerResources, BackgroundIsLightUnderTextAndDarkUnderStatus) {
+  Dib dib = LoadDib(222);
+  ASSERT_TRUE(dib.Loaded());
+  auto luma = [&](int x, int y) {
+    COLORREF c = dib.At(x, y);
+    return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
+  };
+  const RECT light[] = {{310, 100, 420, 113}, {20, 238, 260, 251}, {458, 20, 590, 33}};
+  for (const RECT& r : light)
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) ASSERT_GT(luma(x, y), 200) << x << "," << y;
+  for (int y = 301; y < 320; ++y)
+    for (int x = 20; x < 451; ++x) ASSERT_LT(luma(x, y), 70) << x << "," << y;
+}
+
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) { return U16(p) | uint32_t(U16(p + 2)) << 16; }
+
+// sz_Or_Ord of a dialog template: 0xFFFF and an ordinal, or a UTF-16 text.
+const uint8_t* SkipText(const uint8_t* p, std::string* text) {
+  if (U16(p) == 0xFFFF) {
+    *text = "#" + std::to_string(U16(p + 2));
+    return p + 4;
+  }
+  text->clear();
+  for (; U16(p) != 0; p += 2) text->push_back(char(U16(p)));
+  return p + 2;
+}
+
+TEST(InstallerResources, DialogTemplateMain) {
+  Blob blob = Resource("MAIN", MAKEINTRESOURCEA(5));  // RT_DIALOG
+  ASSERT_NE(nullptr, blob.data);
+  const uint8_t* p = blob.data;
+  EXPECT_EQ(0x80000840u, U32(p));
+  EXPECT_EQ(0u, U32(p + 4));
+  ASSERT_EQ(2, U16(p + 8));
+  EXPECT_EQ(0, int16_t(U16(p + 10)));
+  EXPECT_EQ(0, int16_t(U16(p + 12)));
+  EXPECT_EQ(400, int16_t(U16(p + 14)));
+  EXPECT_EQ(300, int16_t(U16(p + 16)));
+  std::string menu, cls, title, face;
+  p = SkipText(SkipText(SkipText(p + 18, &menu), &cls), &title);
+  EXPECT_EQ("", menu);
+  EXPECT_EQ("", cls);
+  EXPECT_EQ("", title);
+  EXPECT_EQ(8, U16(p));
+  p = SkipText(p + 2, &face);
+  EXPECT_EQ("MS Sans Serif", face);
+
+  struct Item { uint16_t id; uint32_t style; int16_t x, y, cx, cy; const char* cls; };
+  const Item expected[] = {
+      {1033, 0x50010003, 35, 72, 204, 214, "COMBOBOX"},
+      {1034, 0x40000000, 0, 0, 6, 6, "BUTTON"},
+  };
+  for (const Item& e : expected) {
+    SCOPED_TRACE(e.id);
+    p = blob.data + ((p - blob.data + 3) & ~3);
+    EXPECT_EQ(e.style, U32(p));
+    EXPECT_EQ(0u, U32(p + 4));
+    EXPECT_EQ(e.x, int16_t(U16(p + 8)));
+    EXPECT_EQ(e.y, int16_t(U16(p + 10)));
+    EXPECT_EQ(e.cx, int16_t(U16(p + 12)));
+    EXPECT_EQ(e.cy, int16_t(U16(p + 14)));
+    EXPECT_EQ(e.id, U16(p + 16));
+    std::string itemClass, text;
+    p = SkipText(SkipText(p + 18, &itemClass), &text);
+    EXPECT_TRUE(itemClass == e.cls || (e.id == 1033 ? itemClass == "#133" : itemClass == "#128"))
+        << itemClass;
+    EXPECT_EQ("", text);
+    p += 2 + U16(p);
+  }
+}
+
+TEST(InstallerResources, HandCursorIconAndManifest) {
+  HINSTANCE self = GetModuleHandleA(nullptr);
+  HCURSOR hand = LoadCursorA(self, MAKEINTRESOURCEA(120));
+  ASSERT_NE(nullptr, hand);
+  ICONINFO info;
+  ASSERT_TRUE(GetIconInfo(hand, &info));
+  EXPECT_EQ(10u, info.xHotspot);  // the tip of the index finger
+  EXPECT_EQ(1u, info.yHotspot);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  EXPECT_NE(nullptr, LoadIconA(self, MAKEINTRESOURCEA(1)));
+
+  Blob manifest = Resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+  ASSERT_NE(nullptr, manifest.data);
+  std::string text(reinterpret_cast<const char*>(manifest.data), manifest.size);
+  EXPECT_NE(std::string::npos, text.find("level=\"requireAdministrator\""));
+  EXPECT_NE(std::string::npos, text.find("uiAccess=\"false\""));
+  EXPECT_NE(std::string::npos, text.find("8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"));  // Windows 10/11
+}
+
+BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
+  auto* names = reinterpret_cast<std::vector<std::string>*>(param);
+  names->push_back(IS_INTRESOURCE(name) ? "#" + std::to_string(uintptr_t(name)) : name);
+  return TRUE;
+}
+
+struct PayloadCase {
+  int type;
+  const char* name;
+  const char* file;
+};
+
+const PayloadCase kPayload[] = {
+    {3000, ":Q__TESSEL__DEMO.8BF", QT_PLUGIN_X86_PATH},
+    {3001, ":Q__TESSEL__DEMO(X64).8BF", QT_PLUGIN_X64_PATH},
+};
+
+TEST(InstallerResources, PayloadCarriesEachPluginByteForByte) {
+  for (const PayloadCase& c : kPayload) {
+    SCOPED_TRACE(c.type);
+    std::vector<std::string> names;
+    EnumResourceNamesA(nullptr, MAKEINTRESOURCEA(c.type), CollectName,
+                       reinterpret_cast<LONG_PTR>(&names));
+    ASSERT_EQ(1u, names.size());
+    EXPECT_EQ(c.name, names[0]);
+    Blob blob = Resource(c.name, MAKEINTRESOURCEA(c.type));
+    std::vector<uint8_t> file = ReadFileBytes(c.file);
+    ASSERT_FALSE(file.empty()) << c.file;
+    ASSERT_EQ(file.size(), blob.size);
+    EXPECT_EQ(0, std::memcmp(file.data(), blob.data, blob.size));
+  }
+}
+
+}  // namespace
