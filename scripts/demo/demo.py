@@ -68,6 +68,7 @@ def main():
     ap.add_argument("--probe", required=True)
     ap.add_argument("--screenshots", required=True)
     args = ap.parse_args()
+    args.installer, args.probe = os.path.abspath(args.installer), os.path.abspath(args.probe)
 
     work = tempfile.mkdtemp(prefix="qt-demo.")
     prefix = os.path.join(work, "prefix")

@@ -12,6 +12,8 @@
 //   e2e_probe select N              selects combo item N as a user would (posted)
 //   e2e_probe pixel X Y             a client pixel of the main dialog, as RRGGBB
 //   e2e_probe windows               every top-level window (for diagnosis)
+//   e2e_probe hold PATH MS          keeps a file open without sharing for MS ms,
+//                                   as a host that has loaded the plug-in would
 // Exit code 0 on success, 1 when a wait timed out or a window was missing.
 #include <windows.h>
 
@@ -173,7 +175,7 @@ bool WaitFor(long limitMs, Done done) {
 
 int Usage() {
     fprintf(stderr, "usage: e2e_probe state|wait-open MS|wait-closed MS|boxes|wait-box MS|"
-                    "wait-no-box MS|select N|pixel X Y|windows\n");
+                    "wait-no-box MS|select N|pixel X Y|windows|hold PATH MS\n");
     return 2;
 }
 
@@ -231,6 +233,13 @@ int main(int argc, char** argv) {
         COLORREF c = GetPixel(dc, arg1, arg2);
         ReleaseDC(dialog, dc);
         printf("pixel %02X%02X%02X\n", GetRValue(c), GetGValue(c), GetBValue(c));
+    } else if (!strcmp(cmd, "hold") && argc > 3) {
+        HANDLE file = CreateFileA(argv[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        printf("held %d\n", file != INVALID_HANDLE_VALUE ? 1 : 0);
+        fflush(stdout);
+        if (file == INVALID_HANDLE_VALUE) return 1;
+        Sleep(static_cast<DWORD>(arg2));
+        CloseHandle(file);
     } else if (!strcmp(cmd, "windows")) {
         EnumWindows(PrintTopLevel, 0);
     } else {

@@ -68,8 +68,8 @@ HOSTS_LOG = (
     "C:\\Program Files\\Corel\\PaintShop Pro 2023 (64-bit)\\Plugins\r\n"
 ).encode("latin-1")
 
-# Two hosts whose Varnholt folder cannot take the plug-in: one holds a
-# read-only 64-bit file, the other's "Varnholt" is a file.
+# Two hosts whose Varnholt folder cannot take the plug-in: one holds a 64-bit
+# file that a running host keeps open, the other's "Varnholt" is a file.
 LOCKED_REGISTRY = [
     ("HKEY_LOCAL_MACHINE\\Software\\Adobe\\Photoshop\\26.0", {"PluginPath": "C:\\Locked Host\\Plug-ins"}),
     ("HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Adobe\\Photoshop\\11.0",
@@ -81,6 +81,7 @@ LOCKED_ITEMS = [
     "C:\\Program Files (X86)\\File Host\\Plug-Ins\\Varnholt\\",
     w.BROWSE_ITEM,
 ]
+LOCKED_FILE = "C:\\Locked Host\\Plug-ins\\Varnholt\\" + w.PLUGIN64
 OLD_PLUGIN = b"an older qTessel build that must survive a failed install\n"
 
 
@@ -159,10 +160,8 @@ def seed(registry, folders, files=()):
 
 def seed_locked(wine):
     seed(LOCKED_REGISTRY, LOCKED_FOLDERS)(wine)
-    locked = w.host_path(wine.prefix, "C:\\Locked Host\\Plug-ins\\Varnholt\\" + w.PLUGIN64)
-    with open(locked, "wb") as f:
+    with open(w.host_path(wine.prefix, LOCKED_FILE), "wb") as f:
         f.write(OLD_PLUGIN)
-    os.chmod(locked, 0o444)  # Wine reports the file read-only
     with open(w.host_path(wine.prefix, "C:\\Program Files (x86)\\File Host\\Plug-ins") + "/Varnholt", "wb") as f:
         f.write(b"a file where the Varnholt folder would go\n")
 
@@ -182,6 +181,7 @@ class Scenario:
         self.name = name
         self.wine = run.machine(machine, MACHINES[machine])
         self.installers = []
+        self.holders = []
         self.shots = []
         self.out_dir = tempfile.mkdtemp(prefix=name + ".", dir=run.work)
 
@@ -194,6 +194,10 @@ class Scenario:
     def open(self):
         inst = self.start()
         check(inst.wait_open() is not None, "the dialog did not appear: %s" % inst.state.get("raw"))
+        # Without a window manager the keyboard goes to the window under the
+        # pointer: rest the pointer on the dialog's plain background.
+        w.xdo(self.wine.display, "mousemove", *inst.screen(*REST_AT))
+        time.sleep(0.2)
         return inst
 
     def shot(self, inst, label):
@@ -225,9 +229,24 @@ class Scenario:
                 shutil.copy(inst.output_path, dest)
         return dest
 
+    def hold(self, win_path):
+        """Keeps a file open without sharing until the scenario ends."""
+        out = os.path.join(self.out_dir, "hold-%d.out" % len(self.holders))
+        proc = self.wine.start([self.run.args.probe, "hold", win_path, "600000"], out)
+        self.holders.append(proc)
+        for _ in range(300):
+            with open(out, "rb") as f:
+                text = f.read()
+            if b"held" in text or proc.poll() is not None:
+                break
+            time.sleep(0.1)
+        check(b"held 1" in text, "%s is held open: %r" % (win_path, text))
+
     def finish(self):
         for inst in self.installers:
             inst.stop()
+        for proc in self.holders:
+            w.stop_process(proc)
         # Leave no dialog behind for the next scenario in this prefix.
         w.probe(self.wine, self.run.args.probe, "wait-closed", 10000)
 
@@ -258,6 +277,7 @@ def badges(run, img):
     return (element_shown(run, img, w.BADGE32_RECT, 224), element_shown(run, img, w.BADGE64_RECT, 225))
 
 
+REST_AT = (150, 160)
 INSTALL_RECT = (475, 299, 60, 19)
 FINISH_RECT = (535, 299, 60, 19)
 CANCEL_RECT = (537, 299, 58, 19)
@@ -300,23 +320,24 @@ def combo_center(inst):
 
 
 def select_item(inst, index):
-    """Selects a drop-down item with real input: a click opens the list,
-    arrow keys move (each move is a selection change), Return closes it."""
+    """Selects a drop-down item with real input, one step at a time: a click
+    on the combo box opens its list and takes the focus, an arrow key moves
+    the selection. Each selection change makes the dialog click its hidden
+    button, which takes the focus and closes the list, so the next step
+    starts with a click again."""
     s = inst.refresh()
-    inst.click(*combo_center(inst))
-    step = "Down" if index > s["sel"] else "Up"
     for _ in range(abs(index - s["sel"])):
-        inst.key(step)
-    inst.key("Return")
+        inst.click(*combo_center(inst))
+        inst.key("Down" if index > s["sel"] else "Up")
     s = inst.refresh()
     check_eq(index, s["sel"], "selected item after choosing %d" % index)
 
 
 def open_browse(inst):
-    """Moves the selection onto BROWSE with the keyboard; the picker opens."""
+    """Moves the selection onto BROWSE as select_item does; the picker opens."""
     s = inst.refresh()
-    inst.click(*combo_center(inst))
     for _ in range(s["count"] - 1 - s["sel"]):
+        inst.click(*combo_center(inst))
         inst.key("Down")
     box = picker(inst)
     check(box is not None, "the folder picker opened")
@@ -541,13 +562,14 @@ def close_box(scn, inst, box):
 
 def locked_file(scn):
     target = LOCKED_ITEMS[0]
+    scn.hold(LOCKED_FILE)
     inst = scn.open()
     inst.click(*w.INSTALL_AT)
     box, texts = failure_box(scn, inst, target + w.PLUGIN64)
     w.log("    message: %s" % texts.replace("\t", " | "))
     close_box(scn, inst, box)
     folder = scn.path(target)
-    check_eq(OLD_PLUGIN, w.read_bytes(os.path.join(folder, w.PLUGIN64)), "the read-only file is unchanged")
+    check_eq(OLD_PLUGIN, w.read_bytes(os.path.join(folder, w.PLUGIN64)), "the file held open is unchanged")
     for name in w.files_in(folder):
         check(name in (w.PLUGIN64, w.PLUGIN32), "no stray file: %s" % name)
         if name == w.PLUGIN32 and scn.run.args.payload32:
@@ -604,7 +626,14 @@ def main():
     ap.add_argument("--only", action="append", help="run only these scenarios")
     args = ap.parse_args()
     args.failures = os.environ.get("QT_E2E_FAILURES") or args.failures
+    for name in ("installer", "probe", "payload32", "payload64", "failures"):
+        if getattr(args, name):
+            setattr(args, name, os.path.abspath(getattr(args, name)))
 
+    for path in (args.installer, args.probe):
+        if not os.path.isfile(path):
+            w.log("FAIL e2e: %s is missing" % path)
+            return 1
     started = time.time()
     run = Run(args)
     passed = failed = 0
