@@ -23,7 +23,6 @@ import os
 import struct
 import subprocess
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = sys.argv[1] if len(sys.argv) > 1 else HERE
@@ -593,16 +592,6 @@ def dib32(rgba):
     return info + bytes(xor) + bytes(mask)
 
 
-def png(rgba):
-    n = len(rgba)
-    raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in rgba)
-
-    def chunk(tag, body):
-        return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def icon_file(images, kind=1, hotspot=None):
     """ICO (kind 1) or CUR (kind 2) from (size, payload bytes) pairs."""
     head = struct.pack("<HHH", 0, kind, len(images))
@@ -638,9 +627,9 @@ def main():
     save("badge64.bmp", bmp24(badge(bg, (510, 236), "64")))
     save("banner.bmp", bmp24(banner(bg)))
     icons = []
-    for n in (16, 24, 32, 48, 256):
+    for n in (16, 32, 48):
         img = icon_image(n)
-        icons.append((n, png(img) if n == 256 else dib32(img)))
+        icons.append((n, dib32(img)))
     save("qtessel.ico", icon_file(icons, 1))
     hand, hot = hand_cursor()
     save("hand.cur", icon_file([(32, dib32(hand))], 2, hot))
