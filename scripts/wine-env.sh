@@ -16,8 +16,11 @@ new_prefix() {
 
 # start_server DIR: a server whose output goes nowhere, so it never holds a
 # caller's pipe open.
+# The first program of a prefix also starts Wine's own services, which would
+# inherit the caller's pipes in the same way: start them here, with a no-op.
 start_server() {
   WINEPREFIX="$1" "$WINESERVER" -p >/dev/null 2>&1 </dev/null || true
+  WINEPREFIX="$1" "$WINE64" cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
 
 stop_server() {
