@@ -261,16 +261,25 @@ def looks_like(run, img, rect, bitmap_id, at=(0, 0)):
     return w.share_equal(img.region(rect), bmp.region((at[0], at[1], wd, ht)))
 
 
+KEY_COLOUR = (255, 255, 255)  # the skin's transparent colour
+
+
 def element_shown(run, img, rect, bitmap_id):
     """True when the element's face is drawn at rect, False when the
-    background shows there; fails when it is neither."""
-    face = looks_like(run, img, rect, bitmap_id)
-    ground = looks_like(run, img, rect, 222, rect[:2])
-    if face >= 0.6 and face > ground:
+    background shows there; fails when it is neither. Only the pixels where
+    the face differs from the background and is not transparent tell."""
+    face = run.bitmap(bitmap_id).region((0, 0) + rect[2:])
+    ground = run.bitmap(222).region(rect)
+    seen = img.region(rect)
+    telling = [(f, g, p) for f, g, p in zip(face, ground, seen) if f != g and f != KEY_COLOUR]
+    check(len(telling) >= 20, "bitmap %d differs from the background at %r" % (bitmap_id, rect))
+    as_face = sum(1 for f, g, p in telling if p == f) / len(telling)
+    as_ground = sum(1 for f, g, p in telling if p == g) / len(telling)
+    if as_face >= 0.8:
         return True
-    if ground >= 0.9:
+    if as_ground >= 0.8:
         return False
-    raise Failure("bitmap %d at %r: neither face (%.2f) nor background (%.2f)" % (bitmap_id, rect, face, ground))
+    raise Failure("bitmap %d at %r: neither face (%.2f) nor background (%.2f)" % (bitmap_id, rect, as_face, as_ground))
 
 
 def badges(run, img):
@@ -311,7 +320,9 @@ def check_finished(run, inst, img):
     banner = looks_like(run, img, (0, 0, 600, 298), 213)
     check(banner >= 0.5, "the completion banner shows (%.2f of its pixels)" % banner)
     check(element_shown(run, img, FINISH_RECT, 220), "FINISH shown")
-    check(not prompt_drawn(run, img), "no prompt in the finished state")
+    # The banner covers where the prompt stood, and nothing is drawn over it.
+    over = looks_like(run, img, PROMPT_RECT, 213, PROMPT_RECT[:2])
+    check(over >= 0.95, "no prompt over the banner (%.2f of the banner's pixels there)" % over)
 
 
 def combo_center(inst):
