@@ -85,7 +85,7 @@ def main():
         else:
             print("Making a Wine machine for the demo (about 15 s) ...", flush=True)
             w.new_prefix(prefix)
-        w.start_server(prefix)
+        w.start_server(prefix, display)
         wine = w.Wine(prefix, display)
         wine.seed_registry(REGISTRY)
         w.make_folders(prefix, FOLDERS)
@@ -100,7 +100,8 @@ def main():
             return 0
 
         if inst.wait_open() is None:
-            print("The installer's dialog did not appear.", file=sys.stderr)
+            print("The installer's dialog did not appear: %s" % inst.state.get("raw"), file=sys.stderr)
+            print(open(inst.output_path, errors="replace").read(), file=sys.stderr)
             return 1
         print("Drop-down items:")
         for item in inst.state["items"]:

@@ -133,7 +133,7 @@ class Run:
         if name not in self.machines:
             prefix = os.path.join(self.work, name)
             w.copy_prefix(self.template, prefix)
-            w.start_server(prefix)
+            w.start_server(prefix, self.display)
             wine = w.Wine(prefix, self.display)
             seed(wine)
             self.machines[name] = wine

@@ -88,8 +88,8 @@ def wine_env(prefix, display):
     return env
 
 
-def _wine_sh(command):
-    subprocess.run(["bash", "-c", ". '%s' && %s" % (WINE_ENV_SH, command)], check=True,
+def _wine_sh(command, env=None):
+    subprocess.run(["bash", "-c", ". '%s' && %s" % (WINE_ENV_SH, command)], check=True, env=env,
                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -101,9 +101,10 @@ def copy_prefix(template, path):
     _wine_sh("copy_prefix '%s' '%s'" % (template, path))
 
 
-def start_server(prefix):
-    # A server started by a program would inherit that program's pipes.
-    _wine_sh("start_server '%s'" % prefix)
+def start_server(prefix, display):
+    """The prefix's server and Wine's own services, started apart from any
+    pipe of ours. The services keep the display they were started with."""
+    _wine_sh("start_server '%s'" % prefix, wine_env(prefix, display))
 
 
 def stop_server(prefix):
