@@ -386,10 +386,6 @@ def pick_folder(inst, box, parts):
     check_eq(0, inst.probe("wait-no-box", 20000)["rc"], "the picker closed")
 
 
-def installed(scn, win_folder):
-    return w.files_in(scn.path(win_folder))
-
-
 def check_payload(scn, win_folder, names):
     folder = scn.path(win_folder)
     check_eq(sorted(names), w.files_in(folder), "files in %s" % win_folder)
@@ -429,6 +425,12 @@ def install_both(scn):
     inst.click(*w.INSTALL_AT)
     time.sleep(1.0)
     check_payload(scn, target, [w.PLUGIN64, w.PLUGIN32])
+    # This installer carries no presets: the maker's product keys stay
+    # untouched, and the seeded key keeps its value.
+    for product in ("Drawmill", "Vexora"):
+        check(not scn.wine.reg_has_key("HKCU\\Software\\Varnholt\\" + product), "no %s presets written" % product)
+    check_eq("C:\\Graphics\\Filters", scn.wine.reg_query("HKCU\\Software\\Varnholt\\Shared", "PluginsDir"),
+             "the seeded value")
     img = scn.shot(inst, "finished")
     check_finished(scn.run, inst, img)
     inst.click(*w.FINISH_AT)
@@ -470,7 +472,7 @@ def untick(scn):
     time.sleep(1.0)
     img = scn.shot(inst, "unticked-return")
     check_choosing(scn.run, inst, img, HOSTS_ITEMS, 0, (True, True), install_shown=False)
-    check_eq([], installed(scn, HOSTS_ITEMS[1]), "nothing installed by Return while unticked")
+    check(not os.path.exists(scn.path(HOSTS_ITEMS[0])), "nothing installed by Return while unticked")
     inst.click(*w.CHECKBOX_AT)
     img = scn.shot(inst, "ticked-again")
     check(element_shown(scn.run, img, INSTALL_RECT, 219), "INSTALL shown after ticking again")

@@ -194,6 +194,10 @@ class Wine:
                 return parts[2] if len(parts) > 2 else ""
         return None
 
+    def reg_has_key(self, key, view=64):
+        code, _ = self.run(["reg", "query", key, "/reg:%d" % view])
+        return code == 0
+
     def cleanup(self):
         shutil.rmtree(self.out_dir, ignore_errors=True)
 
