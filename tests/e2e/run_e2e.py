@@ -12,7 +12,8 @@ would see and what it leaves on disk and in the registry.
 Prefixes are copies of $QT_WINE_TEMPLATE (one is made when it is unset);
 scenarios that need the same registry share a copy. The display is $DISPLAY
 when set and reachable, else a private Xvfb. Screenshots of a failing scenario
-go to --failures (or $QT_E2E_FAILURES).
+go to --failures (or $QT_E2E_FAILURES); with $QT_E2E_SHOTS set, those of every
+scenario go there.
 """
 
 import argparse
@@ -215,8 +216,8 @@ class Scenario:
     def path(self, win_path):
         return w.host_path(self.wine.prefix, win_path)
 
-    def keep_shots(self):
-        dest = os.path.join(self.run.args.failures, self.name)
+    def keep_shots(self, folder=None):
+        dest = os.path.join(folder or self.run.args.failures, self.name)
         os.makedirs(dest, exist_ok=True)
         try:
             self.screen_shot("at-failure")
@@ -661,6 +662,8 @@ def main():
                 fn(scn)
                 passed += 1
                 w.log("PASS %s (%.1f s)" % (name, time.time() - t0))
+                if os.environ.get("QT_E2E_SHOTS"):  # every scenario's screenshots, for review
+                    scn.keep_shots(os.environ["QT_E2E_SHOTS"])
             except Exception as e:
                 failed += 1
                 where = scn.keep_shots() if scn else "-"
