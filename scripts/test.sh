@@ -32,6 +32,7 @@ done
 Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$n"
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 new_prefix "$work/template"
 copy_prefix "$work/template" "$work/prefix"
 export WINEPREFIX="$work/prefix"
