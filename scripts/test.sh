@@ -26,13 +26,7 @@ cleanup() {
 trap cleanup EXIT
 # One display and one prefix for the whole run; end-to-end tests copy the
 # prefix when they need a registry of their own.
-for n in $(seq 90 140); do
-  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
-done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$n"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+start_xvfb 90 140
 new_prefix "$work/template"
 copy_prefix "$work/template" "$work/prefix"
 export WINEPREFIX="$work/prefix"

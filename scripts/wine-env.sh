@@ -34,3 +34,16 @@ copy_prefix() {
   cp -al "$1/." "$2/"
   for f in "$1"/*.reg; do rm -f "$2/${f##*/}"; cp -p "$f" "$2/"; done
 }
+
+# start_xvfb FIRST LAST: a private X display on the first free number in the
+# range; sets DISPLAY and xvfb_pid, and returns once the display is up.
+start_xvfb() {
+  local n
+  for n in $(seq "$1" "$2"); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+}

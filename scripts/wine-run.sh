@@ -8,16 +8,8 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
-own="" xvfb=""
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 150 250); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
-  done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-fi
+own="" xvfb_pid=""
+[ -n "${DISPLAY:-}" ] || start_xvfb 150 250
 if [ "${QT_FRESH_PREFIX:-0}" = 1 ] || [ -z "${WINEPREFIX:-}" ] || [ ! -f "${WINEPREFIX}/system.reg" ]; then
   own=$(mktemp -d /tmp/qt-wine.XXXXXX)
   if [ -n "${QT_WINE_TEMPLATE:-}" ] && [ -f "$QT_WINE_TEMPLATE/system.reg" ]; then
@@ -34,5 +26,5 @@ if [ -n "$own" ]; then
   stop_server "$own"
   rm -rf "$own"
 fi
-[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
+[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null
 exit $rc
