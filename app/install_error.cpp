@@ -8,7 +8,13 @@
 
 void ShowInstallFailure(HWND dialog) {
     char reason[512];
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
+    DWORD length = 0;
+    // The system's own words for this one ("Cannot create a file when that
+    // file already exists") hide that a file stands where the folder goes.
+    if (installFailure.error == ERROR_ALREADY_EXISTS)
+        length = (DWORD)snprintf(reason, sizeof(reason), "A file of that name is in the way, so the folder cannot be made.");
+    else
+        length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
                                   installFailure.error, 0, reason, sizeof(reason), NULL);
     // Drop the line break the system's texts end with.
     while (length && (reason[length - 1] == '\n' || reason[length - 1] == '\r' || reason[length - 1] == ' '))

@@ -581,6 +581,8 @@ def locked_file(scn):
     inst.click(*w.INSTALL_AT)
     box, texts = failure_box(scn, inst, target + w.PLUGIN64)
     w.log("    message: %s" % texts.replace("\t", " | "))
+    check(any(r in texts.lower() for r in ("denied", "used by another")),
+          "the box gives the system's reason: %r" % texts)
     close_box(scn, inst, box)
     folder = scn.path(target)
     check_eq(OLD_PLUGIN, w.read_bytes(os.path.join(folder, w.PLUGIN64)), "the file held open is unchanged")
@@ -602,6 +604,7 @@ def file_in_the_way(scn):
     inst.click(*w.INSTALL_AT)
     box, texts = failure_box(scn, inst, target.rstrip("\\"))
     w.log("    message: %s" % texts.replace("\t", " | "))
+    check("in the way" in texts, "the box says a file is in the way: %r" % texts)
     close_box(scn, inst, box)
     check(os.path.isfile(scn.path(target.rstrip("\\"))), "the file named Varnholt is left alone")
     img = scn.shot(inst, "after-failure")
