@@ -572,6 +572,149 @@ def bmp24(cv):
     return header + info + data
 
 
+# The two large pictures are smooth gradients with few distinct hues, so a
+# palette of 256 picked per picture plus run-length coding shrinks them some
+# twentyfold without visible loss. No dithering: it would break the runs.
+
+def median_cut(counts, n):
+    """Up to n colours for a {colour: count} histogram: the box with the
+    largest weighted spread is split at its weighted median, each box gives
+    its weighted mean."""
+    def spread(box):
+        total = sum(counts[c] for c in box)
+        best = (0.0, 0)
+        for i in range(3):
+            mean = sum(c[i] * counts[c] for c in box) / total
+            var = sum((c[i] - mean) ** 2 * counts[c] for c in box)
+            best = max(best, (var, i))
+        return best
+
+    boxes = [(list(counts), spread(list(counts)))]
+    while len(boxes) < n:
+        k = max(range(len(boxes)), key=lambda j: boxes[j][1][0])
+        box, (var, axis) = boxes[k]
+        if var <= 0 or len(box) < 2:
+            break
+        box.sort(key=lambda c: c[axis])
+        half, acc, cut = sum(counts[c] for c in box) / 2, 0, 1
+        for j, c in enumerate(box[:-1]):
+            acc += counts[c]
+            cut = j + 1
+            if acc >= half:
+                break
+        lo, hi = box[:cut], box[cut:]
+        boxes[k] = (lo, spread(lo))
+        boxes.append((hi, spread(hi)))
+    palette = []
+    for box, _ in boxes:
+        total = sum(counts[c] for c in box)
+        palette.append(tuple(int(round(sum(c[i] * counts[c] for c in box) / total)) for i in range(3)))
+    return palette
+
+
+def nearest_map(colours, palette):
+    """{colour: palette index} with the nearest entry (squared RGB distance).
+    The palette is searched outward from the entry nearest in red."""
+    order = sorted(range(len(palette)), key=lambda i: palette[i][0])
+    reds = [palette[i][0] for i in order]
+    out = {}
+    for c in colours:
+        lo = min(range(len(reds)), key=lambda j: abs(reds[j] - c[0]))
+        best, best_d = order[lo], None
+        left, right = lo, lo + 1
+        while left >= 0 or right < len(order):
+            for j in (left, right):
+                if 0 <= j < len(order):
+                    p = palette[order[j]]
+                    d = (p[0] - c[0]) ** 2 + (p[1] - c[1]) ** 2 + (p[2] - c[2]) ** 2
+                    if best_d is None or d < best_d:
+                        best, best_d = order[j], d
+            left -= 1
+            right += 1
+            dl = (c[0] - reds[left]) ** 2 if left >= 0 else None
+            dr = (reds[right] - c[0]) ** 2 if right < len(order) else None
+            if (dl is None or dl > best_d) and (dr is None or dr > best_d):
+                break
+        out[c] = best
+    return out
+
+
+def quantise(cv, n=256, rounds=4):
+    """(palette, indices) for the canvas: median cut refined by a few rounds
+    of k-means over the distinct colours, each pixel mapped to the nearest."""
+    px = cv.rgb_bytes()
+    counts = {}
+    for p in px:
+        counts[p] = counts.get(p, 0) + 1
+    palette = median_cut(counts, n)
+    for _ in range(rounds):
+        lookup = nearest_map(counts, palette)
+        sums = [[0, 0, 0, 0] for _ in palette]
+        for c, m in counts.items():
+            s = sums[lookup[c]]
+            s[0] += c[0] * m
+            s[1] += c[1] * m
+            s[2] += c[2] * m
+            s[3] += m
+        palette = [tuple(int(round(s[i] / s[3])) for i in range(3)) if s[3] else palette[j]
+                   for j, s in enumerate(sums)]
+    lookup = nearest_map(counts, palette)
+    return palette, [lookup[p] for p in px]
+
+
+def rle8_row(row):
+    """One row in RLE8: runs of three or more as (count, index), the rest
+    in absolute mode (0, n, n indices, padded to a word) or, for one or two
+    leftovers, as runs of one."""
+    out = bytearray()
+    literal = []
+
+    def flush():
+        at = 0
+        while len(literal) - at >= 3:
+            n = min(255, len(literal) - at)
+            if len(literal) - at - n in (1, 2) and n > 3:
+                n -= 3  # leave a chunk long enough for absolute mode
+            out.extend((0, n))
+            out.extend(literal[at:at + n])
+            if n & 1:
+                out.append(0)
+            at += n
+        for v in literal[at:]:
+            out.extend((1, v))
+        literal.clear()
+
+    x = 0
+    while x < len(row):
+        end = x
+        while end < len(row) and row[end] == row[x] and end - x < 255:
+            end += 1
+        if end - x >= 3:
+            flush()
+            out.extend((end - x, row[x]))
+        else:
+            literal.extend(row[x:end])
+        x = end
+    flush()
+    return out
+
+
+def bmp_rle8(cv):
+    """An 8-bit BI_RLE8 BMP with a palette of its own, rows bottom-up, each
+    ended by an end-of-line code, the last by end-of-bitmap."""
+    palette, idx = quantise(cv)
+    data = bytearray()
+    for y in range(cv.h - 1, -1, -1):
+        data += rle8_row(idx[y * cv.w:(y + 1) * cv.w])
+        data += b"\0\1" if y == 0 else b"\0\0"
+    pal = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
+    off = 54 + len(pal)
+    header = struct.pack("<2sIHHI", b"BM", off + len(data), 0, 0, off)
+    info = struct.pack("<IiiHHIIiiII", 40, cv.w, cv.h, 1, 8, 1, len(data), 2835, 2835,
+                       len(palette), 0)
+    return header + info + pal + bytes(data), palette, idx
+
+
 def dib32(rgba):
     """A 32-bit icon/cursor image: header (height doubled), BGRA bottom-up,
     then the 1-bit AND mask (set where fully transparent)."""
@@ -617,15 +760,22 @@ def save(name, data):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    bg = background()
-    save("background.bmp", bmp24(bg))
+    data, palette, idx = bmp_rle8(background())
+    save("background.bmp", data)
+    # Faces and the checkbox carry the ground they sit on: take it as the
+    # dialog will show it, from the reduced palette.
+    bg = Canvas(W, H)
+    bg.px = [list(palette[k]) for k in idx]
     save("checkbox.bmp", bmp24(checkbox(bg, (290, 100))))
     save("cancel.bmp", bmp24(button(bg, (537, 299), (58, 19), "CANCEL", False)))
     save("install.bmp", bmp24(button(bg, (475, 299), (60, 19), "INSTALL", True)))
     save("finish.bmp", bmp24(button(bg, (535, 299), (60, 19), "FINISH", True)))
     save("badge32.bmp", bmp24(badge(bg, (480, 236), "32")))
     save("badge64.bmp", bmp24(badge(bg, (510, 236), "64")))
-    save("banner.bmp", bmp24(banner(bg)))
+    data, palette, _ = bmp_rle8(banner(bg))
+    if KEY in palette:
+        sys.exit("make-art: the banner's palette holds the key colour")
+    save("banner.bmp", data)
     icons = []
     for n in (16, 32, 48):
         img = icon_image(n)

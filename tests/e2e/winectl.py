@@ -398,11 +398,41 @@ def pe_resource(path, type_id, name_id):
     return data[offset(rva):offset(rva) + size]
 
 
+def rle8_rows(data, width, height):
+    """Palette indices, bottom row first, of BI_RLE8 data. Pixels a delta
+    or an early end skips keep index 0, as Windows leaves them."""
+    rows = [bytearray(width) for _ in range(height)]
+    x = y = at = 0
+    while at + 1 < len(data) and y < height:
+        count, value = data[at], data[at + 1]
+        at += 2
+        if count:
+            for _ in range(count):
+                if x < width:
+                    rows[y][x] = value
+                x += 1
+        elif value == 0:      # end of line
+            x, y = 0, y + 1
+        elif value == 1:      # end of bitmap
+            break
+        elif value == 2:      # delta: right and up
+            x, y = x + data[at], y + data[at + 1]
+            at += 2
+        else:                 # absolute run, padded to a word
+            for v in data[at:at + value]:
+                if x < width:
+                    rows[y][x] = v
+                x += 1
+            at += value + (value & 1)
+    return rows
+
+
 def dib_image(dib):
-    """An Image of a bitmap resource (a DIB without file header): 8, 24 or 32 bits."""
+    """An Image of a bitmap resource (a DIB without file header): 8 (plain
+    or BI_RLE8), 24 or 32 bits."""
     hsize, width, height, _, bpp, compression, _, _, _, used = struct.unpack_from("<IiiHHIIiiI", dib, 0)
-    if compression not in (0, 3):
-        raise ValueError("compressed bitmap")
+    if compression not in (0, 3) and not (compression == 1 and bpp == 8):
+        raise ValueError("unsupported compression %d" % compression)
     colors = used or (1 << bpp if bpp <= 8 else 0)
     pal_off = hsize + (12 if compression == 3 and hsize == 40 else 0)
     palette = [tuple(dib[pal_off + i * 4 + 2 - j] for j in range(3)) for i in range(colors)]
@@ -411,6 +441,11 @@ def dib_image(dib):
     img = Image.__new__(Image)
     img.width, img.height = width, abs(height)
     rows = []
+    if compression == 1:
+        for indices in reversed(rle8_rows(dib[pix_off:], width, img.height)):
+            rows.append(b"".join(bytes(palette[i]) for i in indices))
+        img.pixels = b"".join(rows)
+        return img
     for y in range(img.height):
         src = pix_off + (img.height - 1 - y if height > 0 else y) * stride
         row = bytearray()

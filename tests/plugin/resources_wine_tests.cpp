@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -40,31 +41,52 @@ std::vector<uint8_t> ReadFileBytes(const char* path) {
   return bytes;
 }
 
-// A 24-bit bottom-up DIB as a bitmap resource stores it (no file header).
-struct Dib {
-  int width = 0, height = 0, bits = 0;
-  const uint8_t* pixels = nullptr;
-  bool Loaded() const { return pixels != nullptr; }
+// The header a bitmap resource starts with (it has no file header).
+bool ResourceHeader(int id, BITMAPINFOHEADER* header) {
+  Blob blob = Resource(MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));  // RT_BITMAP
+  if (blob.size < sizeof(BITMAPINFOHEADER)) return false;
+  std::memcpy(header, blob.data, sizeof *header);
+  return true;
+}
+
+// A bitmap as the skin gets it from LoadBitmapA, read back as 24-bit rows,
+// top row first, so compressed and plain resources look alike.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<uint8_t> bgr;
+  bool Loaded() const { return !bgr.empty(); }
+  int Stride() const { return (width * 3 + 3) & ~3; }
   COLORREF At(int x, int y) const {
-    int stride = (width * 3 + 3) & ~3;
-    const uint8_t* p = pixels + (height - 1 - y) * stride + x * 3;
+    const uint8_t* p = bgr.data() + y * Stride() + x * 3;
     return RGB(p[2], p[1], p[0]);
   }
 };
 
-Dib LoadDib(int id) {
-  Dib dib;
-  Blob blob = Resource(MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));  // RT_BITMAP
-  if (blob.size < sizeof(BITMAPINFOHEADER)) return dib;
-  BITMAPINFOHEADER header;
-  std::memcpy(&header, blob.data, sizeof header);
-  dib.width = header.biWidth;
-  dib.height = header.biHeight;
-  dib.bits = header.biBitCount;
-  if (dib.bits == 24 && header.biCompression == BI_RGB && dib.height > 0 &&
-      blob.size >= header.biSize + DWORD((dib.width * 3 + 3) & ~3) * dib.height)
-    dib.pixels = blob.data + header.biSize;
-  return dib;
+Pixels LoadPixels(int id) {
+  Pixels pixels;
+  HBITMAP bitmap = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id));
+  if (!bitmap) return pixels;
+  BITMAP info;
+  if (GetObjectA(bitmap, sizeof info, &info) == sizeof info) {
+    pixels.width = info.bmWidth;
+    pixels.height = info.bmHeight;
+    BITMAPINFO want;
+    std::memset(&want, 0, sizeof want);
+    want.bmiHeader.biSize = sizeof want.bmiHeader;
+    want.bmiHeader.biWidth = pixels.width;
+    want.bmiHeader.biHeight = -pixels.height;  // top-down
+    want.bmiHeader.biPlanes = 1;
+    want.bmiHeader.biBitCount = 24;
+    want.bmiHeader.biCompression = BI_RGB;
+    pixels.bgr.resize(size_t(pixels.Stride()) * pixels.height);
+    HDC screen = GetDC(nullptr);
+    int rows = GetDIBits(screen, bitmap, 0, pixels.height, pixels.bgr.data(), &want,
+                         DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows != pixels.height) pixels.bgr.clear();
+  }
+  DeleteObject(bitmap);
+  return pixels;
 }
 
 constexpr COLORREF kKey = RGB(255, 255, 255);
@@ -73,53 +95,87 @@ struct BitmapCase {
   int id;
   int width, height;
   bool keyedFace;  // drawn white-transparent: the corner is the key, the face is not
+  bool rle8;       // large pictures: 256 colours, run-length coded
 };
 
 const BitmapCase kBitmaps[] = {
-    {128, 52, 13, false},   // checkbox strip, four frames
-    {203, 58, 19, true},    // CANCEL
-    {213, 600, 298, false}, // completion banner
-    {219, 60, 19, true},    // INSTALL
-    {220, 60, 19, true},    // FINISH
-    {222, 600, 320, false}, // background
-    {224, 20, 19, true},    // 32 badge
-    {225, 20, 19, true},    // 64 badge
+    {128, 52, 13, false, false},   // checkbox strip, four frames
+    {203, 58, 19, true, false},    // CANCEL
+    {213, 600, 298, false, true},  // completion banner
+    {219, 60, 19, true, false},    // INSTALL
+    {220, 60, 19, true, false},    // FINISH
+    {222, 600, 320, false, true},  // background
+    {224, 20, 19, true, false},    // 32 badge
+    {225, 20, 19, true, false},    // 64 badge
 };
 
-TEST(InstallerResources, BitmapsHaveTheirSizesAndKeyColour) {
+TEST(InstallerResources, BitmapsHaveTheirSizesFormatAndKeyColour) {
   for (const BitmapCase& c : kBitmaps) {
     SCOPED_TRACE(c.id);
-    Dib dib = LoadDib(c.id);
-    ASSERT_TRUE(dib.Loaded());
-    EXPECT_EQ(c.width, dib.width);
-    EXPECT_EQ(c.height, dib.height);
-    EXPECT_EQ(24, dib.bits);
+    BITMAPINFOHEADER header;
+    ASSERT_TRUE(ResourceHeader(c.id, &header));
+    EXPECT_EQ(c.width, header.biWidth);
+    EXPECT_EQ(c.height, header.biHeight);
+    // Faces stay true colour: their key and edge colours must come out exact.
+    EXPECT_EQ(c.rle8 ? 8 : 24, header.biBitCount);
+    EXPECT_EQ(DWORD(c.rle8 ? BI_RLE8 : BI_RGB), header.biCompression);
+
+    Pixels pixels = LoadPixels(c.id);
+    ASSERT_TRUE(pixels.Loaded());
+    EXPECT_EQ(c.width, pixels.width);
+    EXPECT_EQ(c.height, pixels.height);
     if (c.keyedFace) {
-      EXPECT_EQ(kKey, dib.At(0, 0));
+      EXPECT_EQ(kKey, pixels.At(0, 0));
       int drawn = 0;
-      for (int y = 0; y < dib.height; ++y)
-        for (int x = 0; x < dib.width; ++x) drawn += dib.At(x, y) != kKey;
-      EXPECT_GT(drawn * 5, dib.width * dib.height) << "too little of the face is drawn";
+      for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) drawn += pixels.At(x, y) != kKey;
+      EXPECT_GT(drawn * 5, pixels.width * pixels.height) << "too little of the face is drawn";
     }
   }
 }
 
+// Every pixel of a run-length coded picture is one of its palette's colours:
+// pixels a broken run leaves unwritten come out black, which neither holds.
+TEST(InstallerResources, CodedPicturesDecodeToTheirPalette) {
+  for (int id : {213, 222}) {
+    SCOPED_TRACE(id);
+    Blob blob = Resource(MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
+    ASSERT_GE(blob.size, sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, blob.data, sizeof header);
+    DWORD colours = header.biClrUsed ? header.biClrUsed : 256;
+    ASSERT_LE(colours, 256u);
+    ASSERT_GE(blob.size, header.biSize + colours * 4 + header.biSizeImage);
+    std::vector<COLORREF> palette;
+    for (DWORD i = 0; i < colours; ++i) {
+      const uint8_t* q = blob.data + header.biSize + i * 4;
+      palette.push_back(RGB(q[2], q[1], q[0]));
+    }
+    Pixels pixels = LoadPixels(id);
+    ASSERT_TRUE(pixels.Loaded());
+    for (int y = 0; y < pixels.height; ++y)
+      for (int x = 0; x < pixels.width; ++x)
+        ASSERT_NE(palette.end(), std::find(palette.begin(), palette.end(), pixels.At(x, y)))
+            << x << "," << y;
+  }
+}
+
 TEST(InstallerResources, BannerHasNoKeyColourSoItDrawsWhole) {
-  Dib dib = LoadDib(213);
-  ASSERT_TRUE(dib.Loaded());
+  Pixels pixels = LoadPixels(213);
+  ASSERT_TRUE(pixels.Loaded());
   int keyed = 0;
-  for (int y = 0; y < dib.height; ++y)
-    for (int x = 0; x < dib.width; ++x) keyed += dib.At(x, y) == kKey;
+  for (int y = 0; y < pixels.height; ++y)
+    for (int x = 0; x < pixels.width; ++x) keyed += pixels.At(x, y) == kKey;
   EXPECT_EQ(0, keyed);
 }
 
 // Text the dialog draws: black on light ground, the status line in white on
 // the dark strip.
 TEST(InstallerResources, BackgroundIsLightUnderTextAndDarkUnderStatus) {
-  Dib dib = LoadDib(222);
-  ASSERT_TRUE(dib.Loaded());
+  Pixels pixels = LoadPixels(222);
+  ASSERT_TRUE(pixels.Loaded());
   auto luma = [&](int x, int y) {
-    COLORREF c = dib.At(x, y);
+    COLORREF c = pixels.At(x, y);
     return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
   };
   const RECT light[] = {{310, 100, 420, 113}, {20, 238, 260, 251}, {458, 20, 590, 33}};
