@@ -50,6 +50,9 @@ int RunInstall(const PluginChoice* choices, int count) {
         NoteInstallFailure(targetFolder, OsLastError());
         return 0;
     }
+    // A failed install can be tried again with other choices: only this
+    // run's unticked plug-ins count.
+    for (PathEntry& entry : ExcludeTable) entry.text[0] = 0;
     for (int i = 0; i < count; i++)
         if (!choices[i].value) AddExclusion(choices[i].shortName);
 

@@ -7,6 +7,7 @@
 #include "skin/window.h"
 
 #ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
+#define LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR 0x00000100
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
 #endif
 
@@ -19,10 +20,12 @@ static JPanel mainPanel;
 // always come from System32; this covers what Windows loads later on its own.
 static void HardenDllSearch() {
     HMODULE kernel = GetModuleHandleA("kernel32");
-    // Windows 8 and later, and 7/Vista with KB2533623: System32 only.
+    // Windows 8 and later, and 7/Vista with KB2533623: System32 only. A DLL
+    // loaded by its full path (a shell extension in the folder picker) may
+    // still find its own companions beside it.
     SetDefaultDllDirectoriesFn setDefault = (SetDefaultDllDirectoriesFn)(void*)GetProcAddress(
         kernel, "SetDefaultDllDirectories");
-    if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+    if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR)) return;
     // Older systems: at least take the current folder out of the search.
     SetDllDirectoryA("");
 }

@@ -141,8 +141,10 @@ static void FillFolderList(HWND dialog) {
     HWND combo = GetDlgItem(dialog, ComboId);
     int items = 0;
     for (int i = 0; i < PathEntryCount && FolderTable[i].text[0]; i++) {
-        CopyText(scratchPath, sizeof(scratchPath), FolderTable[i].text);
-        if (FolderTable[i].addVendorFolder) AppendText(scratchPath, sizeof(scratchPath), "Varnholt\\");
+        // An item that cannot hold its vendor folder is left out, never cut.
+        if (!CopyText(scratchPath, sizeof(scratchPath), FolderTable[i].text)) continue;
+        if (FolderTable[i].addVendorFolder && !AppendText(scratchPath, sizeof(scratchPath), "Varnholt\\"))
+            continue;
         SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)scratchPath);
         items++;
     }

@@ -5,8 +5,16 @@
 
 #include <stddef.h>
 
-void* operator new(size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
-void* operator new[](size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
+// The compiler takes operator new never to return null: end the process
+// instead, as running out of memory at start-up leaves nothing to show.
+static void* Allocate(size_t size) {
+    void* p = HeapAlloc(GetProcessHeap(), 0, size);
+    if (!p) ExitProcess(3);
+    return p;
+}
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
 void operator delete(void* p) noexcept {
     if (p) HeapFree(GetProcessHeap(), 0, p);
 }

@@ -123,7 +123,7 @@ std::string Parent(const std::string& path) {
 bool Armed(const std::map<std::string, unsigned long>& table, const std::string& path,
            unsigned long* error) {
     auto it = table.find(FolderKey(path));
-    if (it == table.end()) return false;
+    if (it == table.end() || !it->second) return false;
     *error = it->second;
     return true;
 }

@@ -42,7 +42,7 @@ bool GetFile(const std::string& path, std::string* data);
 std::vector<std::string> FilesIn(const std::string& folder);  // names, sorted
 std::string CurrentDirectory();
 
-// Armed failures. A path matches case-insensitively.
+// Armed failures. A path matches case-insensitively; error 0 disarms.
 void FailCreateDirectory(const std::string& path, unsigned long error);
 void FailCreateFile(const std::string& folder, unsigned long error);  // any file in folder
 // The first write to a new file in `folder` stores `keepBytes` bytes, then fails.

@@ -93,6 +93,8 @@ const void* OsLoadResource(OsModule module, int type, const char* name, unsigned
     *size = 0;
     HRSRC found = FindResourceA((HMODULE)module, name, MAKEINTRESOURCEA(type));
     if (!found) return NULL;
+    // Neither call need set an error of its own; never report a stale one.
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     DWORD bytes = SizeofResource((HMODULE)module, found);
     if (!bytes) return NULL;
     HGLOBAL loaded = LoadResource((HMODULE)module, found);

@@ -83,19 +83,19 @@ int InstallPayloadResource(OsModule module, int, const char* name, intptr_t para
     }
     MakePayloadFileName(fileName);
 
-    char path[PayloadPathSize];
-    if (!CopyText(path, sizeof(path), targetFolder) || !AppendText(path, sizeof(path), fileName)) {
-        char shown[TargetFolderSize + PayloadNameSize];
-        snprintf(shown, sizeof(shown), "%s%s", targetFolder, fileName);
-        NoteInstallFailure(shown, OsErrFilenameTooLong);
-        return 1;
-    }
     if (IsExcluded(fileName)) return 1;
     for (const char* tag : presetTags) {
         if (strstr(fileName, tag)) {
             WritePresetBlocks(tag, data, size);
             return 1;
         }
+    }
+    char path[PayloadPathSize];
+    if (!CopyText(path, sizeof(path), targetFolder) || !AppendText(path, sizeof(path), fileName)) {
+        char shown[TargetFolderSize + PayloadNameSize];
+        snprintf(shown, sizeof(shown), "%s%s", targetFolder, fileName);
+        NoteInstallFailure(shown, OsErrFilenameTooLong);
+        return 1;
     }
     WritePayloadFile(path, data, size);
     return 1;

@@ -6,6 +6,8 @@ set -e
 need=""
 have() { command -v "$1" >/dev/null 2>&1; }
 have cmake || need="$need cmake"
+have make || need="$need make"
+have python3 || need="$need python3"
 have g++ || need="$need g++"
 have i686-w64-mingw32-g++-posix || need="$need g++-mingw-w64-i686"
 have x86_64-w64-mingw32-g++-posix || need="$need g++-mingw-w64-x86-64"

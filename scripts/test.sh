@@ -19,7 +19,10 @@ echo "== Wine tests"
 work=$(mktemp -d /tmp/qt-test.XXXXXX)
 xvfb_pid=""
 cleanup() {
-  stop_server "$work/prefix"
+  # Every prefix of the run, also those a test killed by its timeout left.
+  for reg in $(find "$work" -maxdepth 5 -name system.reg 2>/dev/null); do
+    stop_server "$(dirname "$reg")"
+  done
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -31,6 +34,9 @@ new_prefix "$work/template"
 copy_prefix "$work/template" "$work/prefix"
 export WINEPREFIX="$work/prefix"
 export QT_WINE_TEMPLATE="$work/template"
+# Throwaway prefixes of the tests go here too, so cleanup finds them.
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
 start_server "$WINEPREFIX"
 ctest --test-dir "$root/build/win64" --output-on-failure
 echo "== all tests passed"

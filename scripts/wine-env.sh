@@ -35,15 +35,23 @@ copy_prefix() {
   for f in "$1"/*.reg; do rm -f "$2/${f##*/}"; cp -p "$f" "$2/"; done
 }
 
-# start_xvfb FIRST LAST: a private X display on the first free number in the
-# range; sets DISPLAY and xvfb_pid, and returns once the display is up.
+# start_xvfb FIRST LAST: a private X display on the first number in the range
+# that works; sets DISPLAY and xvfb_pid, and returns once the display is up.
 start_xvfb() {
   local n
   for n in $(seq "$1" "$2"); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    # Another job took the number first: try the next one.
+    kill "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
   done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  echo "no X display could be started on :$1 to :$2" >&2
+  return 1
 }

@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 own="" xvfb_pid=""
 [ -n "${DISPLAY:-}" ] || start_xvfb 150 250
 if [ "${QT_FRESH_PREFIX:-0}" = 1 ] || [ -z "${WINEPREFIX:-}" ] || [ ! -f "${WINEPREFIX}/system.reg" ]; then
-  own=$(mktemp -d /tmp/qt-wine.XXXXXX)
+  own=$(mktemp -d "${TMPDIR:-/tmp}/qt-wine.XXXXXX")
   if [ -n "${QT_WINE_TEMPLATE:-}" ] && [ -f "$QT_WINE_TEMPLATE/system.reg" ]; then
     copy_prefix "$QT_WINE_TEMPLATE" "$own"
   else

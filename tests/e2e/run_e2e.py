@@ -326,6 +326,32 @@ def check_finished(run, inst, img):
     check(over >= 0.95, "no prompt over the banner (%.2f of the banner's pixels there)" % over)
 
 
+def wait_finished(scn, inst, limit=20.0):
+    """Waits for the finished state rather than for a fixed time: the combo
+    box moves away once the install has returned, and the banner is drawn
+    one pixel at a time by the paint that follows."""
+    end = time.time() + limit
+    while inst.refresh().get("window") == 1 and inst.state["combo"][1] != 1000 and time.time() < end:
+        time.sleep(0.2)
+    while True:
+        img = scn.shot(inst, "finished")
+        if looks_like(scn.run, img, (0, 0, 600, 298), 213) >= 0.95 or time.time() >= end:
+            return img
+        time.sleep(0.3)
+
+
+def shot_until(scn, inst, label, wanted, limit=10.0):
+    """Screenshots until wanted(img) holds or the limit passes; the last one
+    is returned for the check. Elements redraw after the message that moved
+    them has been handled, which on a busy machine takes a while."""
+    end = time.time() + limit
+    while True:
+        img = scn.shot(inst, label)
+        if wanted(img) or time.time() >= end:
+            return img
+        time.sleep(0.3)
+
+
 def combo_center(inst):
     l, t, r, b = inst.state["combo"]
     return (l + r) // 2, (t + b) // 2
@@ -424,7 +450,7 @@ def install_both(scn):
     check(not os.path.exists(scn.path(target)), "Varnholt folder missing before")
     inst = scn.open()
     inst.click(*w.INSTALL_AT)
-    time.sleep(1.0)
+    img = wait_finished(scn, inst)
     check_payload(scn, target, [w.PLUGIN64, w.PLUGIN32])
     # This installer carries no presets: the maker's product keys stay
     # untouched, and the seeded key keeps its value.
@@ -432,7 +458,6 @@ def install_both(scn):
         check(not scn.wine.reg_has_key("HKCU\\Software\\Varnholt\\" + product), "no %s presets written" % product)
     check_eq("C:\\Graphics\\Filters", scn.wine.reg_query("HKCU\\Software\\Varnholt\\Shared", "PluginsDir"),
              "the seeded value")
-    img = scn.shot(inst, "finished")
     check_finished(scn.run, inst, img)
     inst.click(*w.FINISH_AT)
     wait_exit(inst, "FINISH")
@@ -456,9 +481,8 @@ def install_x86(scn):
     img = scn.shot(inst, "x86-chosen")
     check_eq((True, False), badges(scn.run, img), "badges for the (X86) item")
     inst.click(*w.INSTALL_AT)
-    time.sleep(1.0)
+    img = wait_finished(scn, inst)
     check_payload(scn, target, [w.PLUGIN32])
-    img = scn.shot(inst, "finished")
     check_finished(scn.run, inst, img)
     inst.click(*w.FINISH_AT)
     wait_exit(inst, "FINISH")
@@ -467,7 +491,7 @@ def install_x86(scn):
 def untick(scn):
     inst = scn.open()
     inst.click(*w.CHECKBOX_AT)
-    img = scn.shot(inst, "unticked")
+    img = shot_until(scn, inst, "unticked", lambda i: not element_shown(scn.run, i, INSTALL_RECT, 219))
     check(not element_shown(scn.run, img, INSTALL_RECT, 219), "INSTALL hidden after unticking")
     inst.key("Return")
     time.sleep(1.0)
@@ -475,7 +499,7 @@ def untick(scn):
     check_choosing(scn.run, inst, img, HOSTS_ITEMS, 0, (True, True), install_shown=False)
     check(not os.path.exists(scn.path(HOSTS_ITEMS[0])), "nothing installed by Return while unticked")
     inst.click(*w.CHECKBOX_AT)
-    img = scn.shot(inst, "ticked-again")
+    img = shot_until(scn, inst, "ticked-again", lambda i: element_shown(scn.run, i, INSTALL_RECT, 219))
     check(element_shown(scn.run, img, INSTALL_RECT, 219), "INSTALL shown after ticking again")
     inst.key("Escape")
     wait_exit(inst, "Escape")

@@ -168,6 +168,29 @@ TEST_F(InstallTest, PathThatDoesNotFitIsAFailureNotAnOverrun) {
     EXPECT_TRUE(mem::FilesIn(dir).empty());
 }
 
+TEST_F(InstallTest, PathTooLongMattersOnlyForFilesThatAreWritten) {
+    std::string dir = "C:\\";
+    while (dir.size() < 250) dir += "abcdefghi\\";
+    mem::AddFolder(dir);
+    mem::AddResource(3001, "PRESETS__SKETCHESBIN", std::string(768, 'p'));
+    // Both payload files are excluded and the preset becomes registry values.
+    EXPECT_EQ(1, Install(dir.c_str(), {{0, "qTessel"}, {1, "other"}}));
+    EXPECT_EQ(12u, mem::ValueNames(OsHiveCurrentUser, 0, "Software\\Varnholt\\Drawmill").size());
+}
+
+// After a failed install the user may tick again and retry in the same run.
+TEST_F(InstallTest, RetryUsesOnlyTheNewChoices) {
+    const char* dir = "C:\\Hosts\\Editor\\Plug-ins\\";
+    mem::AddResource(3001, "OTHER.8BF", "other");
+    mem::FailCreateFile(dir, OsErrAccessDenied);
+    ASSERT_EQ(0, Install(dir, {{0, "qTessel"}, {2, "OTHER"}}));
+    mem::FailCreateFile(dir, OsOk);
+    ASSERT_EQ(1, Install(dir, {{2, "qTessel"}, {2, "OTHER"}}));
+    EXPECT_EQ((std::vector<std::string>{"Other.8bf", "qTesselDemo(X64).8bf", "qTesselDemo.8bf"}),
+              mem::FilesIn(dir));
+    EXPECT_STREQ("", ExcludeTable[0].text);
+}
+
 TEST_F(InstallTest, NumericResourceIdsAreNotPayload) {
     mem::AddNumericResource(3001, "numbered");
     EXPECT_EQ(1, Install("C:\\Hosts\\Editor\\Plug-ins\\"));
