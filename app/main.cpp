@@ -6,8 +6,10 @@
 #include "skin/panel.h"
 #include "skin/window.h"
 
-#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
+#ifndef LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR
 #define LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR 0x00000100
+#endif
+#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
 #endif
 
