@@ -464,36 +464,20 @@ def banner(bg):
 
 # ---------------------------------------------------------------- icon, cursor
 
-def icon_image(n):
-    """The logo on a rounded tile, as straight RGBA rows (top first)."""
-    ss = 4
-    big = n * ss
+def supersampled_rgba(n, ss, colour_at):
+    """Straight RGBA rows (top first) of an n x n image whose every pixel
+    averages ss x ss samples; colour_at(x, y, sx, sy) gives the colour of a
+    sample, or None where the image is transparent."""
     rgba = []
-    radius = big * 0.22
-    tile = (0, 0, big, big)
     for y in range(n):
         row = []
         for x in range(n):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(ss):
                 for sx in range(ss):
-                    fx, fy = x * ss + sx + 0.5, y * ss + sy + 0.5
-                    inside = sd_round_rect(fx, fy, tile, radius) < 0
-                    if not inside:
+                    c = colour_at(x, y, sx, sy)
+                    if c is None:
                         continue
-                    c = hero_colour(big, big)(fx, fy)
-                    # hexagon of six triangles
-                    cx = cy = big / 2
-                    rr = big * 0.34
-                    ang = math.atan2(fy - cy, fx - cx)
-                    k = int(((math.degrees(ang) + 90) % 360) // 60)
-                    corners = [(cx + rr * math.cos(math.radians(60 * j - 90)),
-                                cy + rr * math.sin(math.radians(60 * j - 90))) for j in (k, k + 1)]
-                    tri = [(cx, cy), corners[0], corners[1]]
-                    gap = big * (0.025 if n >= 32 else 0.0)
-                    if sd_polygon(fx, fy, tri) < -gap / 2:
-                        c = [(236, 246, 246), mix((236, 246, 246), MINT, 0.55),
-                             mix((236, 246, 246), TEAL_BRIGHT, 0.55)][k % 3]
                     for i in range(3):
                         acc[i] += c[i]
                     acc[3] += 255
@@ -505,6 +489,36 @@ def icon_image(n):
                 row.append((0, 0, 0, 0))
         rgba.append(row)
     return rgba
+
+
+def icon_image(n):
+    """The logo on a rounded tile, as straight RGBA rows (top first)."""
+    ss = 4
+    big = n * ss
+    radius = big * 0.22
+    tile = (0, 0, big, big)
+
+    def colour_at(x, y, sx, sy):
+        fx, fy = x * ss + sx + 0.5, y * ss + sy + 0.5
+        inside = sd_round_rect(fx, fy, tile, radius) < 0
+        if not inside:
+            return None
+        c = hero_colour(big, big)(fx, fy)
+        # hexagon of six triangles
+        cx = cy = big / 2
+        rr = big * 0.34
+        ang = math.atan2(fy - cy, fx - cx)
+        k = int(((math.degrees(ang) + 90) % 360) // 60)
+        corners = [(cx + rr * math.cos(math.radians(60 * j - 90)),
+                    cy + rr * math.sin(math.radians(60 * j - 90))) for j in (k, k + 1)]
+        tri = [(cx, cy), corners[0], corners[1]]
+        gap = big * (0.025 if n >= 32 else 0.0)
+        if sd_polygon(fx, fy, tri) < -gap / 2:
+            c = [(236, 246, 246), mix((236, 246, 246), MINT, 0.55),
+                 mix((236, 246, 246), TEAL_BRIGHT, 0.55)][k % 3]
+        return c
+
+    return supersampled_rgba(n, ss, colour_at)
 
 
 def hand_cursor():
@@ -524,34 +538,20 @@ def hand_cursor():
     def sdf(x, y):
         return min(p(x, y) for p in parts)
 
-    rgba = []
-    for y in range(n):
-        row = []
-        for x in range(n):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(ss):
-                for sx in range(ss):
-                    fx, fy = x + (sx + 0.5) / ss, y + (sy + 0.5) / ss
-                    d = sdf(fx, fy)
-                    if d < -1.1:
-                        dc = min(sd_segment(fx, fy, *c) for c in crease)
-                        c = (20, 24, 32) if dc < 0.45 else (255, 255, 255)
-                    elif d < 0.1:
-                        c = (20, 24, 32)
-                    else:
-                        continue
-                    for i in range(3):
-                        acc[i] += c[i]
-                    acc[3] += 255
-            cnt = ss * ss
-            a = acc[3] / cnt
-            if a > 0:
-                row.append(tuple(int(round(acc[i] / cnt * 255 / a)) for i in range(3)) + (int(round(a)),))
-            else:
-                row.append((0, 0, 0, 0))
-        rgba.append(row)
+    def colour_at(x, y, sx, sy):
+        fx, fy = x + (sx + 0.5) / ss, y + (sy + 0.5) / ss
+        d = sdf(fx, fy)
+        if d < -1.1:
+            dc = min(sd_segment(fx, fy, *c) for c in crease)
+            c = (20, 24, 32) if dc < 0.45 else (255, 255, 255)
+        elif d < 0.1:
+            c = (20, 24, 32)
+        else:
+            return None
+        return c
+
     hot = (10, 1)
-    return rgba, hot
+    return supersampled_rgba(n, ss, colour_at), hot
 
 
 # ---------------------------------------------------------------- writers
