@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "plugin_paths.h"
 
 namespace {
@@ -40,17 +41,6 @@ const Build kBuilds[] = {
     {"x86", QT_PLUGIN_X86_PATH, IMAGE_FILE_MACHINE_I386, FourCC("wx86"), FourCC("8664")},
     {"x64", QT_PLUGIN_X64_PATH, IMAGE_FILE_MACHINE_AMD64, FourCC("8664"), FourCC("wx86")},
 };
-
-std::vector<uint8_t> ReadFileBytes(const char* path) {
-  std::vector<uint8_t> bytes;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return bytes;
-  uint8_t buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  std::fclose(f);
-  return bytes;
-}
 
 uint32_t ReadU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "plugin_paths.h"
 
 namespace {
@@ -28,17 +29,6 @@ Blob Resource(const char* name, const char* type) {
   blob.data = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, info)));
   blob.size = SizeofResource(nullptr, info);
   return blob;
-}
-
-std::vector<uint8_t> ReadFileBytes(const char* path) {
-  std::vector<uint8_t> bytes;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return bytes;
-  uint8_t buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  std::fclose(f);
-  return bytes;
 }
 
 // The header a bitmap resource starts with (it has no file header).
