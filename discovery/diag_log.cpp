@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/install.h"
+#include "os/process.h"
 #include "common/text.h"
 #include "discovery/folder_table.h"
 #include "discovery/registry_readers.h"

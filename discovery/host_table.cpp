@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "app/install.h"
+#include "os/process.h"
 #include "common/text.h"
 #include "discovery/folder_table.h"
 #include "discovery/key_scan.h"

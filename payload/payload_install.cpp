@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/install.h"
+#include "payload/install_target.h"
 #include "common/text.h"
 #include "payload/payload_name.h"
 #include "payload/presets.h"

@@ -1,6 +1,6 @@
 #include "skin_fixture.h"
 
-#include "app/install.h"
+#include "os/process.h"
 
 COLORREF BackgroundPixel(int x, int y) {
     return RGB(16 + 32 * (x % BackgroundWidth), 40 + 40 * (y % BackgroundHeight), 200);
