@@ -1,6 +1,5 @@
 #include "discovery/diag_log.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "os/process.h"
@@ -20,8 +19,10 @@ void LogCandidateFolder(const char* description, const char* text) {
     if (!FolderTable[0].text[0])
         AppendText(line, sizeof(line), IsWow64() ? "\n\nWow64\n" : "\n\nx(86)\n");
     AppendText(line, sizeof(line), use64View ? "x64 " : "x32 ");
-    size_t used = strlen(line);
-    snprintf(line + used, sizeof(line) - used, "%s  %s\n", description, text);
+    AppendText(line, sizeof(line), description);
+    AppendText(line, sizeof(line), "  ");
+    AppendText(line, sizeof(line), text);
+    AppendText(line, sizeof(line), "\n");
     // Fails quietly when the file does not exist: logging is off.
     OsAppendToExistingFile(DiagLogPath, line);
 }

@@ -1,6 +1,5 @@
 #include "discovery/key_scan.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "common/text.h"
@@ -50,7 +49,6 @@ struct ScanBuffers {
     char valueName[ScanTextSize];
     char valueData[ScanTextSize];
     char description[ScanTextSize];  // also takes the subkey names
-    char scratch[ScanTextSize];
 };
 
 // The hive labels both take 20 characters with the blanks after them.
@@ -59,9 +57,9 @@ const char* HiveLabel(OsHive hive) {
 }
 
 int AppendPiece(ScanBuffers& b, const char* piece) {
-    int n = snprintf(b.scratch, sizeof(b.scratch), "%s  ", piece);
-    if (n < 0 || n >= (int)sizeof(b.scratch)) return 0;
-    return AppendText(b.description, sizeof(b.description), b.scratch);
+    // On failure the caller drops the whole description.
+    return AppendText(b.description, sizeof(b.description), piece) &&
+           AppendText(b.description, sizeof(b.description), "  ");
 }
 
 // 1 when the value names a plug-in folder of the host; may append the suffix
@@ -125,8 +123,9 @@ void ScanHostKeys(const char* rootKey, const char* vendorKey, const char* keywor
     ScanRequest request = {keyword, nameFilter, suffix};
     ScanBuffers buffers;
     char startKey[ScanTextSize];
-    int n = snprintf(startKey, sizeof(startKey), "%s\\%s", rootKey, vendorKey);
-    if (n < 0 || n >= (int)sizeof(startKey)) return;
+    if (!CopyText(startKey, sizeof(startKey), rootKey) || !AppendText(startKey, sizeof(startKey), "\\") ||
+        !AppendText(startKey, sizeof(startKey), vendorKey))
+        return;
     KeyPathStack stack;
     stack.Reset();
     WalkHive(request, OsHiveCurrentUser, startKey, stack, buffers);

@@ -1,6 +1,5 @@
 #include "payload/payload_install.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "payload/install_target.h"
@@ -40,9 +39,8 @@ static int WritePayloadFile(const char* path, const unsigned char* data, unsigne
     char temp[PayloadPathSize];
     OsFile file = NULL;
     for (int n = 0; n < 100 && !file; n++) {
-        char tempName[32];
-        snprintf(tempName, sizeof(tempName), "~qtsetup%02d.tmp", n);
-        if (!CopyText(temp, sizeof(temp), targetFolder) || !AppendText(temp, sizeof(temp), tempName)) {
+        if (!CopyText(temp, sizeof(temp), targetFolder) || !AppendText(temp, sizeof(temp), "~qtsetup") ||
+            !AppendNumber(temp, sizeof(temp), (unsigned long)n, 2) || !AppendText(temp, sizeof(temp), ".tmp")) {
             NoteInstallFailure(path, OsErrFilenameTooLong);
             return 0;
         }
@@ -93,7 +91,9 @@ int InstallPayloadResource(OsModule module, int, const char* name, intptr_t para
     char path[PayloadPathSize];
     if (!CopyText(path, sizeof(path), targetFolder) || !AppendText(path, sizeof(path), fileName)) {
         char shown[TargetFolderSize + PayloadNameSize];
-        snprintf(shown, sizeof(shown), "%s%s", targetFolder, fileName);
+        // Both parts fit: the buffer is as large as the two together.
+        CopyText(shown, sizeof(shown), targetFolder);
+        AppendText(shown, sizeof(shown), fileName);
         NoteInstallFailure(shown, OsErrFilenameTooLong);
         return 1;
     }
