@@ -90,7 +90,7 @@ class Machine:
     """A throwaway Wine prefix seeded like the demo, on a private display,
     with its server and services running."""
 
-    def __init__(self, work):
+    def __init__(self, work, holder):
         self.display, self.xvfb = w.start_xvfb()
         self.prefix = os.path.join(work, "prefix")
         log("making a Wine prefix (about 15 s) ...")
@@ -101,6 +101,10 @@ class Machine:
         w.make_folders(self.prefix, demo.FOLDERS)
         self.env = w.wine_env(self.prefix, self.display)
         os.makedirs(self.host("C:\\bench"), exist_ok=True)
+        # Wine ends its desktop process soon after the last program that used
+        # it: a program with a hidden window keeps it up for the whole run.
+        self.holder = self.wine.start([self.place(holder, "hold.exe")], os.path.join(work, "hold.out"))
+        time.sleep(3)
 
     def host(self, win_path):
         return w.host_path(self.prefix, win_path)
@@ -111,6 +115,7 @@ class Machine:
         return "C:\\bench\\" + name
 
     def close(self):
+        w.stop_process(self.holder)
         self.wine.cleanup()
         w.stop_server(self.prefix)
         w.stop_process(self.xvfb)
@@ -233,6 +238,7 @@ def main():
     ap.add_argument("--big64", required=True)
     ap.add_argument("--msgbox", required=True)
     ap.add_argument("--discovery", required=True)
+    ap.add_argument("--holder", required=True, help="keeps the Wine desktop up")
     ap.add_argument("--mapwait", required=True)
     ap.add_argument("--rounds", type=int, default=10)
     ap.add_argument("--only", default="window,silent,size,discovery")
@@ -261,7 +267,7 @@ def main():
             print("\n".join(report[-6:]), flush=True)
 
         if "window" in only or "silent" in only or "discovery" in only:
-            machine = Machine(work)
+            machine = Machine(work, args.holder)
 
         if "window" in only:
             programs = [("ours", machine.place(args.ours64, "ours.exe")),

@@ -33,7 +33,7 @@ echo "== building" >&2
 configure "$root/build/win32" i686 -DQT_TESTS=OFF
 cmake --build "$root/build/win32" -j "$jobs" --target qtessel-setup >/dev/null
 configure "$root/build/win64" x86_64
-cmake --build "$root/build/win64" -j "$jobs" --target qtessel-setup discovery_bench msgbox_floor >/dev/null
+cmake --build "$root/build/win64" -j "$jobs" --target qtessel-setup discovery_bench msgbox_floor desktop_hold >/dev/null
 
 # The twin again, carrying two 32 MiB plug-in files instead of the demo's.
 mkdir -p "$out/payload"
@@ -61,4 +61,5 @@ exec python3 "$root/bench/bench.py" \
   --big32 "$out/payload/big32.8bf" --big64 "$out/payload/big64.8bf" \
   --msgbox "$root/build/win64/bench/msgbox_floor.exe" \
   --discovery "$root/build/win64/bench/discovery_bench.exe" \
+  --holder "$root/build/win64/bench/desktop_hold.exe" \
   --mapwait "$out/mapwait" "$@"
