@@ -186,38 +186,19 @@ def ours_has_silent_mode(machine, exe_path, folder):
 
 # ---------------------------------------------------------------- discovery
 
-def vendor_tree(first, last):
-    """Registry entries of products first..last-1 of a vendor tree: 20
-    versions x 50 components per product, three values per key; one key in
-    fifty names an existing plug-in folder. Returns (entries, folders)."""
-    entries, folders = [], []
-    for p in range(first, last):
-        for v in range(20):
-            for c in range(50):
-                key = "HKEY_LOCAL_MACHINE\\Software\\Adobe\\Photoshop %02d\\%02d.0\\Component %02d" % (p, v, c)
-                values = {"Version": "1.0.0", "InstallPath": "C:\\Program Files\\Adobe\\Component"}
-                if c == 7:
-                    folder = "C:\\Hosts\\P%02d\\V%02d\\Plug-ins" % (p, v)
-                    folders.append(folder)
-                    values["PluginPath"] = folder
-                else:
-                    values["Directory"] = "C:\\Nowhere"
-                entries.append((key, values))
-    return entries, folders
-
-
 def discovery(machine, bench_exe, steps):
-    """steps: product counts (1 product = 1,000 keys). Returns [(keys, [s])]."""
+    """steps: product counts (1 product = 1,000 keys), seeded by the bench
+    program itself. Returns [(keys, [seconds])]."""
     results = []
     done = 0
     exe = machine.place(bench_exe, "discovery_bench.exe")
     for products in steps:
-        entries, folders = vendor_tree(done, products)
-        log("seeding %d keys ..." % (len(entries)))
-        machine.wine.seed_registry(entries)
-        w.make_folders(machine.prefix, folders)
+        log("seeding %d keys ..." % ((products - done) * 1000))
+        code, text = machine.wine.run([exe, "seed", str(done), str(products)], timeout=900)
+        if code != 0:
+            raise RuntimeError("seeding failed: " + text)
         done = products
-        code, text = machine.wine.run([exe, "7"], timeout=600)
+        code, text = machine.wine.run([exe, "time", "7"], timeout=600)
         if code != 0:
             raise RuntimeError("discovery_bench failed: " + text)
         secs = [float(line.split()[2]) for line in text.splitlines() if line.startswith("round")]
@@ -231,6 +212,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--ours32", required=True, help="the shipped 32-bit installer, demo payload")
     ap.add_argument("--ours64", required=True, help="its 64-bit twin, demo payload")
+    ap.add_argument("--ours64-before", help="an earlier build of the twin, timed alongside")
     ap.add_argument("--ours64-big", required=True, help="the 64-bit twin with the large payload")
     ap.add_argument("--payload32", required=True)
     ap.add_argument("--payload64", required=True)
@@ -273,14 +255,20 @@ def main():
             programs = [("ours", machine.place(args.ours64, "ours.exe")),
                         ("NSIS", machine.place(peer_demo64, "peer.exe")),
                         ("MessageBox", machine.place(args.msgbox, "msgbox.exe"))]
+            if args.ours64_before:
+                programs.insert(1, ("ours before", machine.place(args.ours64_before, "before.exe")))
             log("first window: %d rounds ..." % args.rounds)
             t = first_window(machine, args.mapwait, programs, args.rounds)
             o, n, m = (statistics.median(t[k]) for k in ("ours", "NSIS", "MessageBox"))
             report += ["", "Launch to first mapped window (s), %d rounds | median | min | max |" % args.rounds,
                        "|---|---|---|---|"]
-            report += [fmt_row(k, t[k]) for k in ("ours", "NSIS", "MessageBox")]
+            report += [fmt_row(k, v) for k, v in t.items()]
             report += ["| ours / NSIS | %.2f | | |" % (o / n), "| ours / MessageBox | %.2f | | |" % (o / m)]
-            print("\n".join(report[-8:]), flush=True)
+            if "ours before" in t:
+                b = statistics.median(t["ours before"])
+                report += ["| ours before / NSIS | %.2f | | |" % (b / n),
+                           "| ours before / MessageBox | %.2f | | |" % (b / m)]
+            print("\n".join(report[-(4 + 2 * len(t)):]), flush=True)
 
         if "silent" in only:
             big32, big64 = args.big32, args.big64

@@ -82,8 +82,8 @@ int AcceptValue(const ScanRequest& r, ScanBuffers& b) {
     return !r.suffix || AppendText(data, sizeof(b.valueData), r.suffix);
 }
 
-void ScanValues(const ScanRequest& r, OsHive hive, ScanBuffers& b) {
-    while (EnumStringValue(hive, b.keyPath, b.valueName, b.valueData) == 0) {
+void ScanValues(const ScanRequest& r, OsHive hive, OsKey key, ScanBuffers& b) {
+    while (EnumStringValueOfKey(key, b.valueName, b.valueData) == 0) {
         if (!AcceptValue(r, b)) continue;
         b.description[0] = 0;
         // A description that would not fit is not cut: the value is skipped.
@@ -95,23 +95,37 @@ void ScanValues(const ScanRequest& r, OsHive hive, ScanBuffers& b) {
 }
 
 // Pre-order, depth first: a key's values, then each subkey with its subtree.
+// Each key on the way down stays open (open[level]) until its subtree is done.
 void WalkHive(const ScanRequest& r, OsHive hive, const char* startKey, KeyPathStack& stack,
               ScanBuffers& b) {
     if (!CopyText(b.keyPath, sizeof(b.keyPath), startKey)) return;
+    OsKey open[KeyPathDepth + 1];
+    int level = 0;
+    valueIndex = 0;
+    if (OsRegOpenKey(hive, b.keyPath, use64View, &open[0]) != OsOk) return;
     int index = 0;
-    ScanValues(r, hive, b);
+    ScanValues(r, hive, open[0], b);
     for (;;) {
         b.description[0] = 0;
-        if (EnumSubkeyName(hive, b.keyPath, b.description, index) == 0) {
+        if (EnumSubkeyNameOfKey(open[level], b.description, index) == 0) {
             // A subkey too deep or with too long a path is passed over.
-            if (stack.Push(b.keyPath, b.description, index))
-                ScanValues(r, hive, b);
-            else
+            if (!stack.Push(b.keyPath, b.description, index)) {
                 index++;
+                continue;
+            }
+            // One that cannot be opened yields neither values nor subkeys.
+            if (OsRegOpenSubKey(open[level], b.description, use64View, &open[level + 1]) != OsOk) {
+                index = stack.Pop(b.keyPath) + 1;
+                continue;
+            }
+            level++;
+            ScanValues(r, hive, open[level], b);
             continue;
         }
+        OsRegCloseKey(open[level]);
         int parentIndex = stack.Pop(b.keyPath);
         if (parentIndex < 0) return;
+        level--;
         index = parentIndex + 1;
     }
 }

@@ -11,7 +11,7 @@ static HKEY HiveKey(OsHive hive) {
     }
 }
 
-long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
+static REGSAM ReadAccess(int view64) {
     REGSAM access = KEY_READ;
     if (view64) {
         access |= KEY_WOW64_64KEY;
@@ -22,8 +22,19 @@ long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
         access |= KEY_WOW64_32KEY;
 #endif
     }
+    return access;
+}
+
+long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
     HKEY h = NULL;
-    long rc = RegOpenKeyExA(HiveKey(hive), subKey, 0, access, &h);
+    long rc = RegOpenKeyExA(HiveKey(hive), subKey, 0, ReadAccess(view64), &h);
+    *key = h;
+    return rc;
+}
+
+long OsRegOpenSubKey(OsKey parent, const char* name, int view64, OsKey* key) {
+    HKEY h = NULL;
+    long rc = RegOpenKeyExA((HKEY)parent, name, 0, ReadAccess(view64), &h);
     *key = h;
     return rc;
 }
