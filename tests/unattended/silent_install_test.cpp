@@ -100,6 +100,15 @@ TEST_F(SilentInstallTest, SilentInstallsIntoTheFirstItemWithBothBuilds) {
               LogLines());
 }
 
+// Preset records go into the registry as with the dialog's INSTALL.
+TEST_F(SilentInstallTest, PresetsBecomeRegistryValuesAsInTheDialog) {
+    SeedHosts();
+    mem::AddResource(3001, ":Q__TESSEL__PRESETS__SKETCHESBIN", std::string(12 * 64, 'p'));
+    EXPECT_EQ(ExitOk, Run("/S"));
+    EXPECT_EQ(12u, mem::ValueNames(OsHiveCurrentUser, 0, "Software\\Varnholt\\Drawmill").size());
+    EXPECT_EQ((std::vector<std::string>{kFile64, kFile32}), Files(kAlpha));
+}
+
 TEST_F(SilentInstallTest, AllInstallsIntoEveryFolderByItsOwnArchitectureRule) {
     SeedHosts();
     EXPECT_EQ(ExitOk, Run("/s /all"));
