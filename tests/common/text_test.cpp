@@ -54,4 +54,33 @@ TEST(Text, CopyAndAppendAreAllOrNothing) {
     EXPECT_STREQ("ab", buf);
 }
 
+TEST(Text, AppendTextCutKeepsTheStartThatFits) {
+    struct {
+        const char* before;
+        size_t size;
+        const char* src;
+        int whole;
+        const char* after;
+    } cases[] = {
+        {"ab", 8, "cde", 1, "abcde"},
+        {"ab", 6, "cde", 1, "abcde"},    // exactly full
+        {"ab", 5, "cde", 0, "abcd"},     // cut, still terminated
+        {"abcd", 5, "e", 0, "abcd"},     // already full
+        {"", 1, "x", 0, ""},
+        {"", 8, "", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        char buf[16];
+        memset(buf, '#', sizeof(buf));
+        strcpy(buf, c.before);
+        EXPECT_EQ(c.whole, AppendTextCut(buf, c.size, c.src));
+        EXPECT_STREQ(c.after, buf);
+        EXPECT_EQ('#', buf[c.size]);
+    }
+    char none[1] = {'#'};
+    EXPECT_EQ(0, AppendTextCut(none, 0, "x"));
+    EXPECT_EQ('#', none[0]);
+}
+
 }  // namespace
