@@ -20,6 +20,8 @@ TEST_F(RegistryReadersTest, ReadStringValueReadsOnlyRegSzTextThatFits) {
         {"a string", OsRegSz, std::string("C:\\A", 5), 0, "C:\\A"},
         {"255 characters and the NUL fill the offer", OsRegSz, t255 + '\0', 0, t255},
         {"256 characters do not fit", OsRegSz, t256 + '\0', OsErrMoreData, ""},
+        {"256 bytes with a NUL before the end fit", OsRegSz,
+         std::string("C:\\A\0", 5) + std::string(251, 'x'), 0, "C:\\A"},
         {"256 characters without a NUL do not fit either", OsRegSz, t256, OsErrMoreData, ""},
         {"a string stored without its NUL", OsRegSz, "C:\\A", 0, "C:\\A"},
         {"REG_EXPAND_SZ reads as no text", OsRegExpandSz, std::string("C:\\A", 5), 0, ""},
@@ -76,11 +78,15 @@ TEST_F(RegistryReadersTest, EnumStringValueWalksTheValuesAndStartsOverAfterAnyFa
     mem::SetString(OsHiveCurrentUser, 0, "Software\\Host", "First", "C:\\One");
     mem::SetValue(OsHiveCurrentUser, 0, "Software\\Host", "Number", OsRegDword,
                   std::string("\x05\0\0\0", 4));
+    // 256 bytes in all, the NUL well before the end: fits.
+    mem::SetValue(OsHiveCurrentUser, 0, "Software\\Host", "Inner", OsRegSz,
+                  std::string("C:\\In\0", 6) + std::string(250, 'x'));
     mem::SetString(OsHiveCurrentUser, 0, "Software\\Host", "Long", std::string(256, 'x'));
     mem::SetString(OsHiveCurrentUser, 0, "Software\\Host", "Never", "C:\\Two");
     const EnumStep steps[] = {
         {0, "First", "C:\\One", 1},
         {0, "Number", "", 2},
+        {0, "Inner", "C:\\In", 3},
         {OsErrMoreData, nullptr, nullptr, 0},  // ends the key like the end of the list
         {0, "First", "C:\\One", 1},
     };
