@@ -266,6 +266,9 @@ static long CopyOut(const std::string& src, void* dst, unsigned long* size) {
         return OsOk;
     }
     if (src.size() > *size) {
+        // Windows leaves the buffer undefined here; filling it with what fits
+        // catches a caller that reads it anyway.
+        memcpy(dst, src.data(), *size);
         *size = (unsigned long)src.size();
         return OsErrMoreData;
     }

@@ -196,6 +196,8 @@ TEST_F(DiscoveryWineTest, TheReadersMeetTheRealRegistryAtItsLimits) {
     SetRegValue(HKEY_CURRENT_USER, View32, key, "A Expand", REG_EXPAND_SZ, std::string("C:\\X", 5));
     SetRegString(HKEY_CURRENT_USER, View32, key, "B Fits", std::string(255, 'a'));
     SetRegValue(HKEY_CURRENT_USER, View32, key, "C NoNul", REG_SZ, "C:\\Y");
+    SetRegValue(HKEY_CURRENT_USER, View32, key, "C2 InnerNul", REG_SZ,
+                std::string("C:\\W\0", 5) + std::string(251, 'w'));  // 256 bytes
     SetRegString(HKEY_CURRENT_USER, View32, key, "D TooLong", std::string(256, 'b'));
     SetRegString(HKEY_CURRENT_USER, View32, key, "E Never", "C:\\Z");
     SetRegString(HKEY_CURRENT_USER, View32, "Software\\DiscReaders\\beta", "", "x");
@@ -208,7 +210,8 @@ TEST_F(DiscoveryWineTest, TheReadersMeetTheRealRegistryAtItsLimits) {
         std::string data;
     } steps[] = {
         {0, "A Expand", ""},     {0, "B Fits", std::string(255, 'a')},
-        {0, "C NoNul", "C:\\Y"}, {ERROR_MORE_DATA, nullptr, ""},  // E Never is not reached
+        {0, "C NoNul", "C:\\Y"}, {0, "C2 InnerNul", "C:\\W"},
+        {ERROR_MORE_DATA, nullptr, ""},  // E Never is not reached
         {0, "A Expand", ""},
     };
     for (const Step& s : steps) {
