@@ -1,6 +1,7 @@
 #include <string.h>
 
 #include "discovery_fixture.h"
+#include "os/registry_access.h"
 
 namespace {
 
@@ -65,6 +66,25 @@ TEST_F(RegistryReadersTest, TheFlagChoosesTheRegistryView) {
     char name[RegTextSize];
     ASSERT_EQ(0, EnumSubkeyName(OsHiveLocalMachine, "software", name, 0));
     EXPECT_STREQ("Adobe", name);
+}
+
+// The shipped 32-bit build cannot run here; this table is where its registry
+// views are held.
+TEST_F(RegistryReadersTest, TheAccessMaskFollowsTheProcessTheSystemAndTheViewAskedFor) {
+    const struct {
+        const char* what;
+        int process64, wow64, view64;
+        unsigned long access;
+    } cases[] = {
+        {"32-bit installer on 64-bit Windows, its own view", 0, 1, 0, 0x20019},
+        {"32-bit installer on 64-bit Windows, the 64-bit view", 0, 1, 1, 0x20119},
+        {"64-bit twin, the 32-bit installer's view", 1, 0, 0, 0x20219},
+        {"64-bit twin, the 64-bit view", 1, 0, 1, 0x20119},
+        {"32-bit Windows (IsWow64Process missing or no)", 0, 0, 0, 0x20019},
+        {"32-bit Windows has no 64-bit view to ask for", 0, 0, 1, 0x20019},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.access, RegistryReadAccess(c.process64, c.wow64, c.view64)) << c.what;
 }
 
 struct EnumStep {
