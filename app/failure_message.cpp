@@ -8,6 +8,13 @@
 enum { ErrAlreadyExists = 183 };
 
 void FormatFailureMessage(char* out, size_t size, const char* systemReason) {
+    // A resource name means nothing to the user, and no other folder helps.
+    if (installFailure.damaged) {
+        snprintf(out, size,
+                 "This installer is damaged: part of the plug-in it carries cannot be read.\n\n"
+                 "Please download the installer again.");
+        return;
+    }
     char reason[512];
     // The system's own words for this one ("Cannot create a file when that
     // file already exists") hide that a file stands where the folder goes.

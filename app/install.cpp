@@ -4,12 +4,24 @@
 
 int installDone;
 
+// What SetCurrentDirectory and CreateDirectory say when a file stands where
+// the folder goes.
+enum { ErrInvalidName = 123, ErrAlreadyExists = 183, ErrDirectory = 267 };
+
 int RunInstall(const PluginChoice* choices, int count) {
     ClearInstallFailure();
     // Only the last level is created: a host's plug-in folder must exist.
-    if (!OsSetCurrentDirectory(targetFolder) && !OsCreateDirectory(targetFolder)) {
-        NoteInstallFailure(targetFolder, OsLastError());
-        return 0;
+    if (!OsSetCurrentDirectory(targetFolder)) {
+        unsigned long enterError = OsLastError();
+        if (!OsCreateDirectory(targetFolder)) {
+            unsigned long error = OsLastError();
+            // Something is there already. Unless it is no folder (a file in
+            // the way), why it could not be entered is the real reason.
+            if (error == ErrAlreadyExists && enterError != ErrInvalidName && enterError != ErrDirectory)
+                error = enterError;
+            NoteInstallFailure(targetFolder, error);
+            return 0;
+        }
     }
     // A failed install can be tried again with other choices: only this
     // run's unticked plug-ins count.

@@ -20,9 +20,16 @@ void NoteInstallFailure(const char* path, unsigned long error) {
     installFailure.error = error ? error : OsErrWriteFault;
 }
 
+void NoteDamagedInstaller(const char* resourceName, unsigned long error) {
+    if (installFailure.error) return;
+    NoteInstallFailure(resourceName, error);
+    installFailure.damaged = 1;
+}
+
 void ClearInstallFailure() {
     installFailure.path[0] = 0;
     installFailure.error = 0;
+    installFailure.damaged = 0;
 }
 
 int PayloadTypesFor(const char* folder, int types[2]) {

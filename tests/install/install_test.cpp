@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/failure_message.h"
 #include "app/install.h"
 #include "os/os_memory.h"
 #include "payload/payload_install.h"
@@ -87,6 +88,43 @@ TEST_F(InstallTest, CreatesOnlyTheLastLevelOfTheFolder) {
     EXPECT_EQ((unsigned long)OsErrPathNotFound, installFailure.error);
 }
 
+// Each way a destination can be unusable gets its own reason, in plain words
+// where the system's would mislead.
+TEST_F(InstallTest, AnUnusableFolderIsReportedForWhatItIs) {
+    const struct {
+        const char* what;
+        void (*arm)();
+        unsigned long error;
+        const char* says;  // in the message; the system's text stands in as "SYSTEM TEXT"
+    } cases[] = {
+        {"the parent is missing", [] {}, OsErrPathNotFound, "SYSTEM TEXT"},
+        {"a file is in the way",
+         [] { mem::PutFile("C:\\Hosts\\Editor\\Plug-ins\\Varnholt", "not a folder"); }, 183,
+         "A file of that name is in the way"},
+        {"the folder exists but cannot be entered",
+         [] {
+             mem::AddFolder("C:\\Hosts\\Editor\\Plug-ins\\Varnholt");
+             mem::FailEnterDirectory("C:\\Hosts\\Editor\\Plug-ins\\Varnholt", OsErrAccessDenied);
+         },
+         OsErrAccessDenied, "SYSTEM TEXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.arm();
+        const char* folder = strcmp(c.what, "the parent is missing") == 0
+                                 ? "C:\\Hosts\\Gone\\Varnholt\\"
+                                 : "C:\\Hosts\\Editor\\Plug-ins\\Varnholt\\";
+        EXPECT_EQ(0, Install(folder));
+        EXPECT_STREQ(folder, installFailure.path);
+        EXPECT_EQ(c.error, installFailure.error);
+        char message[1200];
+        FormatFailureMessage(message, sizeof(message), "SYSTEM TEXT");
+        EXPECT_NE(nullptr, strstr(message, folder)) << message;
+        EXPECT_NE(nullptr, strstr(message, c.says)) << message;
+    }
+}
+
 TEST_F(InstallTest, UntickedPluginsAreExcludedBySubstring) {
     mem::AddResource(3001, ":Q__TESSEL__EXTRA.8BF", "extra");
     mem::AddResource(3001, "OTHER.8BF", "other");
@@ -164,7 +202,12 @@ TEST_F(InstallTest, BrokenResourceStopsItsTypeAndFailsTheInstall) {
     mem::AddResource(3000, "C.8BF", "c");
     EXPECT_EQ(0, Install("C:\\Ed\\"));
     EXPECT_EQ((std::vector<std::string>{"A.8bf", "C.8bf"}), mem::FilesIn("C:\\Ed\\"));
-    EXPECT_STREQ("EMPTY.8BF", installFailure.path);
+    // A damaged installer, in plain words: no resource name posing as a file.
+    char message[1200];
+    FormatFailureMessage(message, sizeof(message), "SYSTEM TEXT");
+    EXPECT_NE(nullptr, strstr(message, "installer is damaged")) << message;
+    EXPECT_EQ(nullptr, strstr(message, "EMPTY")) << message;
+    EXPECT_EQ(nullptr, strstr(message, "SYSTEM TEXT")) << message;
 }
 
 TEST_F(InstallTest, PathThatDoesNotFitIsAFailureNotAnOverrun) {
