@@ -41,6 +41,7 @@ enum {
 };
 
 enum { ComboId = 1033, HiddenButtonId = 1034 };
+enum { IconInstaller = 1 };
 enum { BitmapStrip = 128, BitmapCancel = 203, BitmapBanner = 213, BitmapInstall = 219,
        BitmapFinish = 220, BitmapBackground = 222, BitmapBadge32 = 224, BitmapBadge64 = 225,
        CursorHand = 120 };
@@ -148,9 +149,23 @@ static void FillFolderList(HWND dialog) {
     browseInserted = 0;
 }
 
+// The dialog has no caption, yet the taskbar and Alt+Tab show its text and
+// icons; without them the entry is a nameless button with a generic icon.
+static void NameWindow(HWND dialog) {
+    SetWindowTextA(dialog, PRODUCT_NAME);
+    const int sizes[2][2] = {{SM_CXICON, SM_CYICON}, {SM_CXSMICON, SM_CYSMICON}};
+    const WPARAM kinds[2] = {ICON_BIG, ICON_SMALL};
+    for (int i = 0; i < 2; i++) {
+        HANDLE icon = LoadImageA((HINSTANCE)moduleInstance, MAKEINTRESOURCEA(IconInstaller), IMAGE_ICON,
+                                 GetSystemMetrics(sizes[i][0]), GetSystemMetrics(sizes[i][1]), 0);
+        if (icon) SendMessageA(dialog, WM_SETICON, kinds[i], (LPARAM)icon);
+    }
+}
+
 static void SetUp(HWND dialog) {
     JPanel* panel = activeWindow->panel;
     installDone = 0;
+    NameWindow(dialog);
     // Kept until the end of set-up: elements load and draw against it.
     panel->currentDC = GetDC(dialog);
     RECT status = {0, 0, 100, 20};

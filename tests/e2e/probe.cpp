@@ -85,15 +85,11 @@ void PrintState(HWND dialog) {
     }
     printf("window 1\n");
     printf("hwnd %p\n", static_cast<void*>(dialog));
-    // What the taskbar and Alt+Tab show: the window text and its two icons.
+    // What the taskbar and Alt+Tab name the window by.
     wchar_t title[512];
     title[0] = 0;
     GetWindowTextW(dialog, title, 512);
     PrintUtf8("window_text", title);
-    DWORD_PTR big = 0, small = 0;
-    SendMessageTimeoutW(dialog, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 5000, &big);
-    SendMessageTimeoutW(dialog, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 5000, &small);
-    printf("icons %d %d %d\n", big ? 1 : 0, small ? 1 : 0, big && big != small ? 1 : 0);
     RECT client;
     GetClientRect(dialog, &client);
     printf("client %ld %ld\n", client.right - client.left, client.bottom - client.top);

@@ -463,9 +463,15 @@ def start_up(scn):
     img = scn.shot(inst, "start-up")
     check_choosing(scn.run, inst, img, HOSTS_ITEMS, 0, (True, True))
     check_eq(1, inst.state["dialogs"], "one dialog")
-    # The taskbar and Alt+Tab show the product's name and the installer's icon.
+    # The taskbar and Alt+Tab show the product's name and the installer's icon,
+    # big and small (read from X: Wine answers no WM_GETICON from another process).
     check_eq(scn.run.args.product_name, inst.state.get("window_text"), "window text")
-    check_eq("1 1 1", inst.state.get("icons"), "big and small icons set, and not the same")
+    shown = w.x_window_icons(scn.wine.display, scn.run.args.product_name)
+    check_eq(1, len(shown), "one X window with the product's name")
+    own = w.exe_icons(scn.run.args.installer)
+    for size in ((32, 32), (16, 16)):
+        check(size in shown[0] and shown[0][size] == own.get(size),
+              "the %dx%d icon is the installer's (sizes shown: %r)" % (size + (sorted(shown[0]),)))
     # The web link's underline starts at its left edge; the text lies below its top.
     box = drawn_box(scn.run, img, (400, 0, 200, 60))
     check(box is not None, "the web link is drawn")
