@@ -56,10 +56,11 @@ const char* HiveLabel(OsHive hive) {
     return hive == OsHiveLocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER ";
 }
 
-int AppendPiece(ScanBuffers& b, const char* piece) {
-    // On failure the caller drops the whole description.
-    return AppendText(b.description, sizeof(b.description), piece) &&
-           AppendText(b.description, sizeof(b.description), "  ");
+// The description only feeds the diagnostic log, so one too long for its
+// buffer is cut rather than costing the folder.
+void AppendPiece(ScanBuffers& b, const char* piece) {
+    AppendTextCut(b.description, sizeof(b.description), piece);
+    AppendTextCut(b.description, sizeof(b.description), "  ");
 }
 
 // 1 when the value names a plug-in folder of the host; may append the suffix
@@ -86,10 +87,9 @@ void ScanValues(const ScanRequest& r, OsHive hive, OsKey key, ScanBuffers& b) {
     while (EnumStringValueOfKey(key, b.valueName, b.valueData) == 0) {
         if (!AcceptValue(r, b)) continue;
         b.description[0] = 0;
-        // A description that would not fit is not cut: the value is skipped.
-        if (!AppendPiece(b, HiveLabel(hive)) || !AppendPiece(b, b.keyPath) ||
-            !AppendPiece(b, b.valueName))
-            continue;
+        AppendPiece(b, HiveLabel(hive));
+        AppendPiece(b, b.keyPath);
+        AppendPiece(b, b.valueName);
         AddCandidateFolder(b.valueData, b.description);
     }
 }
