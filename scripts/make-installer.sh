@@ -97,9 +97,17 @@ run() {
 rc=$work/payload.rc
 if [ -n "$payload" ]; then
   echo "$me: checking $payload"
-  run "configuring the payload compiler" cmake -S "$root" -B "$work/native" -DCMAKE_BUILD_TYPE=Release -DQT_TESTS=OFF
-  run "building the payload compiler" cmake --build "$work/native" --target payload-compiler -j "$jobs"
-  "$work/native/tools/payload-compiler/payload-compiler" --payload "$payload" --out "$rc" \
+  # The host tool is kept between runs (it depends on no setting); the lock
+  # keeps two runs from building it at once.
+  tools=$root/build/maker-tools
+  mkdir -p "$tools"
+  exec 9>"$tools.lock"
+  flock 9
+  run "configuring the payload compiler" cmake -S "$root" -B "$tools" -DCMAKE_BUILD_TYPE=Release -DQT_TESTS=OFF
+  run "building the payload compiler" cmake --build "$tools" --target payload-compiler -j "$jobs"
+  cp "$tools/tools/payload-compiler/payload-compiler" "$work/payload-compiler"
+  flock -u 9
+  "$work/payload-compiler" --payload "$payload" --out "$rc" \
     --short-name "$short_name" || fail "the payload folder was refused; nothing written"
 fi
 
