@@ -1,12 +1,13 @@
 // The installer's dialog: set-up, the choosing and finished states, commands.
 #include "app/main_dialog.h"
 
-#include <shellapi.h>
 #include <shlobj.h>
 #include <string.h>
 
+#include "app/folder_items.h"
 #include "app/install.h"
 #include "app/install_error.h"
+#include "app/shell_calls.h"
 #include "common/text.h"
 #include "discovery/folder_table.h"
 #include "discovery/host_table.h"
@@ -141,10 +142,7 @@ static void FillFolderList(HWND dialog) {
     HWND combo = GetDlgItem(dialog, ComboId);
     int items = 0;
     for (int i = 0; i < PathEntryCount && FolderTable[i].text[0]; i++) {
-        // An item that cannot hold its vendor folder is left out, never cut.
-        if (!CopyText(scratchPath, sizeof(scratchPath), FolderTable[i].text)) continue;
-        if (FolderTable[i].addVendorFolder && !AppendText(scratchPath, sizeof(scratchPath), "Varnholt\\"))
-            continue;
+        if (!FolderItemText(i, scratchPath, sizeof(scratchPath))) continue;
         SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)scratchPath);
         items++;
     }
@@ -245,20 +243,13 @@ static INT_PTR OnOk(HWND dialog) {
 }
 
 static void BrowseForFolder(HWND combo) {
-    LPITEMIDLIST picked = SHBrowseForFolderA(&browseInfo);
-    if (!picked) {
-        SendMessageA(combo, CB_SETCURSEL, 0, 0);
-        return;
-    }
-    // scratchPath is larger than MAX_PATH, all SHGetPathFromIDListA writes.
-    scratchPath[0] = 0;
-    BOOL gotPath = SHGetPathFromIDListA(picked, scratchPath);
-    CoTaskMemFree(picked);
-    size_t length = strlen(scratchPath);
-    if (gotPath && length && scratchPath[length - 1] != '\\')
+    // scratchPath is larger than MAX_PATH, all the picker writes.
+    int gotPath = PickFolder(&browseInfo, scratchPath);
+    size_t length = gotPath ? strlen(scratchPath) : 0;
+    if (gotPath && scratchPath[length - 1] != '\\')
         gotPath = AppendText(scratchPath, sizeof(scratchPath), "\\");
     // An empty path would become "\", the current drive's root: refuse it.
-    if (gotPath && length && SetCurrentDirectoryA(scratchPath)) {
+    if (gotPath && SetCurrentDirectoryA(scratchPath)) {
         if (browseInserted) SendMessageA(combo, CB_DELETESTRING, browseIndex, 0);
         SendMessageA(combo, CB_INSERTSTRING, browseIndex, (LPARAM)scratchPath);
         SendMessageA(combo, CB_SETCURSEL, browseIndex, 0);
@@ -294,7 +285,7 @@ static void OnElementCommand(HWND dialog, WPARAM command) {
     switch (command) {
         case CommandCancel: SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); break;
         case CommandInstall: SendMessageA(dialog, WM_COMMAND, IDOK, 0); break;
-        case CommandLink: ShellExecuteA(dialog, "open", PRODUCT_HELP_URL, NULL, NULL, SW_SHOWMAXIMIZED); break;
+        case CommandLink: OpenWebPage(dialog, PRODUCT_HELP_URL); break;
         case CommandSelector: ApplyInstallRule(dialog); break;
     }
 }
