@@ -4,6 +4,16 @@
 
 int installDone;
 
+enum { ErrAlreadyExists = 183 };
+
+// What SetCurrentDirectory says of a file where a folder is wanted: Wine and
+// Windows answer "invalid name" with a trailing backslash, "not a directory"
+// without; "not found" beside "already exists" can only mean no folder either.
+static int NotAFolder(unsigned long enterError) {
+    return enterError == OsErrFileNotFound || enterError == OsErrPathNotFound || enterError == 123 ||
+           enterError == 267;
+}
+
 // The first failure ends the install into this folder: what was there stays
 // as it was, and no more new files join it.
 static int InstallUntilFailure(OsModule module, int type, const char* name, intptr_t param) {
@@ -13,9 +23,16 @@ static int InstallUntilFailure(OsModule module, int type, const char* name, intp
 int RunInstall(const PluginChoice* choices, int count) {
     ClearInstallFailure();
     // Only the last level is created: a host's plug-in folder must exist.
-    if (!OsSetCurrentDirectory(targetFolder) && !OsCreateDirectory(targetFolder)) {
-        NoteInstallFailure(targetFolder, OsLastError());
-        return 0;
+    if (!OsSetCurrentDirectory(targetFolder)) {
+        unsigned long enterError = OsLastError();
+        if (!OsCreateDirectory(targetFolder)) {
+            unsigned long error = OsLastError();
+            // Something is there already. Unless it is no folder (a file in
+            // the way), why it could not be entered is the real reason.
+            if (error == ErrAlreadyExists && !NotAFolder(enterError)) error = enterError;
+            NoteInstallFailure(targetFolder, error);
+            return 0;
+        }
     }
     // A failed install can be tried again with other choices: only this
     // run's unticked plug-ins count.
