@@ -48,8 +48,14 @@ for name, seed in (("big32.8bf", 32), ("big64.8bf", 64)):
         for _ in range(32):
             f.write(rng.randbytes(1 << 20))
 PY
-configure "$out/win64-big" x86_64 -DQT_TESTS=OFF \
-  -DQT_PAYLOAD_X86="$out/payload/big32.8bf" -DQT_PAYLOAD_X64="$out/payload/big64.8bf"
+# The entries as resources/payload.rc.in writes them, for the large files.
+cat > "$out/payload/payload.rc" <<RC
+LANGUAGE 9, 1
+":Q__TESSEL__DEMO.8BF" 3000 "$out/payload/big32.8bf"
+LANGUAGE 9, 1
+":Q__TESSEL__DEMO(X64).8BF" 3001 "$out/payload/big64.8bf"
+RC
+configure "$out/win64-big" x86_64 -DQT_TESTS=OFF -DQT_PAYLOAD_RC="$out/payload/payload.rc"
 cmake --build "$out/win64-big" -j "$jobs" --target qtessel-setup >/dev/null
 
 exec python3 "$root/bench/bench.py" \
