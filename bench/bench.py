@@ -186,23 +186,30 @@ def ours_has_silent_mode(machine, exe_path, folder):
 
 # ---------------------------------------------------------------- discovery
 
-def discovery(machine, bench_exe, steps):
-    """steps: product counts (1 product = 1,000 keys), seeded by the bench
-    program itself. Returns [(keys, [seconds])]."""
-    results = []
+def discovery(machine, programs, steps):
+    """programs: [(label, exe)], the first also seeds; steps: product counts
+    (1 product = 1,000 keys). The programs alternate, three runs of three
+    rounds each, the first round of a run warming the cache.
+    Returns {label: [(keys, [seconds])]}."""
+    placed = [(label, machine.place(exe, "discovery_%d.exe" % i)) for i, (label, exe) in enumerate(programs)]
+    results = {label: [] for label, _ in programs}
     done = 0
-    exe = machine.place(bench_exe, "discovery_bench.exe")
     for products in steps:
         log("seeding %d keys ..." % ((products - done) * 1000))
-        code, text = machine.wine.run([exe, "seed", str(done), str(products)], timeout=900)
+        code, text = machine.wine.run([placed[0][1], "seed", str(done), str(products)], timeout=900)
         if code != 0:
             raise RuntimeError("seeding failed: " + text)
         done = products
-        code, text = machine.wine.run([exe, "time", "7"], timeout=600)
-        if code != 0:
-            raise RuntimeError("discovery_bench failed: " + text)
-        secs = [float(line.split()[2]) for line in text.splitlines() if line.startswith("round")]
-        results.append((products * 1000, secs[1:]))  # the first round warms the cache
+        secs = {label: [] for label, _ in programs}
+        for _ in range(3):
+            for label, exe in placed:
+                code, text = machine.wine.run([exe, "time", "3"], timeout=600)
+                if code != 0:
+                    raise RuntimeError("discovery_bench failed: " + text)
+                rounds = [float(line.split()[2]) for line in text.splitlines() if line.startswith("round")]
+                secs[label] += rounds[1:]
+        for label, _ in programs:
+            results[label].append((products * 1000, secs[label]))
     return results
 
 
@@ -211,6 +218,7 @@ def discovery(machine, bench_exe, steps):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--ours32", required=True, help="the shipped 32-bit installer, demo payload")
+    ap.add_argument("--ours32-before", help="an earlier build of it, for the sizes")
     ap.add_argument("--ours64", required=True, help="its 64-bit twin, demo payload")
     ap.add_argument("--ours64-before", help="an earlier build of the twin, timed alongside")
     ap.add_argument("--ours64-big", required=True, help="the 64-bit twin with the large payload")
@@ -220,6 +228,7 @@ def main():
     ap.add_argument("--big64", required=True)
     ap.add_argument("--msgbox", required=True)
     ap.add_argument("--discovery", required=True)
+    ap.add_argument("--discovery-before", help="discovery_bench built from earlier sources")
     ap.add_argument("--holder", required=True, help="keeps the Wine desktop up")
     ap.add_argument("--mapwait", required=True)
     ap.add_argument("--rounds", type=int, default=10)
@@ -246,7 +255,13 @@ def main():
                        "| whole 32-bit installer, demo payload | %d | %d | %.2f |"
                        % (os.path.getsize(args.ours32), os.path.getsize(peer_demo32),
                           os.path.getsize(args.ours32) / os.path.getsize(peer_demo32))]
-            print("\n".join(report[-6:]), flush=True)
+            if args.ours32_before:
+                before = own_code(args.ours32_before)
+                report += ["| before: own code | %d | %d | %.2f |" % (before, stub, before / stub),
+                           "| before: whole 32-bit installer | %d | %d | %.2f |"
+                           % (os.path.getsize(args.ours32_before), os.path.getsize(peer_demo32),
+                              os.path.getsize(args.ours32_before) / os.path.getsize(peer_demo32))]
+            print("\n".join(report[-(6 + (2 if args.ours32_before else 0)):]), flush=True)
 
         if "window" in only or "silent" in only or "discovery" in only:
             machine = Machine(work, args.holder)
@@ -296,15 +311,19 @@ def main():
             print("\n".join(report[-(3 + len(t) + (2 if "ours" in t else 0)):]), flush=True)
 
         if "discovery" in only:
-            res = discovery(machine, args.discovery, [5, 10, 20])
-            base = statistics.median(res[0][1]) / res[0][0]
+            programs = [("ours", args.discovery)]
+            if args.discovery_before:
+                programs.append(("ours before", args.discovery_before))
+            res = discovery(machine, programs, [5, 10, 20])
             report += ["", "FindHostFolders, 64-bit, real registry (s) | median | min | max | per 1,000 keys | growth vs linear |",
                        "|---|---|---|---|---|---|"]
-            for keys, secs in res:
-                med, lo, hi = summary(secs)
-                report.append("| %d keys | %.3f | %.3f | %.3f | %.4f | %.2f |"
-                              % (keys, med, lo, hi, med / keys * 1000, (med / keys) / base))
-            print("\n".join(report[-5:]), flush=True)
+            for label, rows in res.items():
+                base = statistics.median(rows[0][1]) / rows[0][0]
+                for keys, secs in rows:
+                    med, lo, hi = summary(secs)
+                    report.append("| %s, %d keys | %.3f | %.3f | %.3f | %.4f | %.2f |"
+                                  % (label, keys, med, lo, hi, med / keys * 1000, (med / keys) / base))
+            print("\n".join(report[-(2 + 3 * len(res)):]), flush=True)
 
         print("\n==== report\n" + "\n".join(report))
     finally:
