@@ -13,6 +13,10 @@ void ShowInstallFailure(HWND dialog) {
     // file already exists") hide that a file stands where the folder goes.
     if (installFailure.error == ERROR_ALREADY_EXISTS)
         length = (DWORD)snprintf(reason, sizeof(reason), "A file of that name is in the way, so the folder cannot be made.");
+    else if (installFailure.error == OsErrLinkInTheWay)
+        length = (DWORD)snprintf(reason, sizeof(reason),
+                                 "It is a link to another place (a junction, mount point or symbolic link). "
+                                 "Setup does not write through links.");
     else
         length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
                                   installFailure.error, 0, reason, sizeof(reason), NULL);
