@@ -4,6 +4,10 @@
 
 int installDone;
 
+// What SetCurrentDirectory and CreateDirectory say when a file stands where
+// the folder goes.
+enum { ErrInvalidName = 123, ErrAlreadyExists = 183, ErrDirectory = 267 };
+
 // The first failure ends the install into this folder: what was there stays
 // as it was, and no more new files join it.
 static int InstallUntilFailure(OsModule module, int type, const char* name, intptr_t param) {
@@ -13,9 +17,17 @@ static int InstallUntilFailure(OsModule module, int type, const char* name, intp
 int RunInstall(const PluginChoice* choices, int count) {
     ClearInstallFailure();
     // Only the last level is created: a host's plug-in folder must exist.
-    if (!OsSetCurrentDirectory(targetFolder) && !OsCreateDirectory(targetFolder)) {
-        NoteInstallFailure(targetFolder, OsLastError());
-        return 0;
+    if (!OsSetCurrentDirectory(targetFolder)) {
+        unsigned long enterError = OsLastError();
+        if (!OsCreateDirectory(targetFolder)) {
+            unsigned long error = OsLastError();
+            // Something is there already. Unless it is no folder (a file in
+            // the way), why it could not be entered is the real reason.
+            if (error == ErrAlreadyExists && enterError != ErrInvalidName && enterError != ErrDirectory)
+                error = enterError;
+            NoteInstallFailure(targetFolder, error);
+            return 0;
+        }
     }
     // Held to the end, so it cannot be swapped for a link meanwhile; one that
     // already is a link (anyone may make one of a folder they can write) is

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "discovery/folder_table.h"
 #include "discovery/host_table.h"
+#include "payload/payload_install.h"
 #include "product.h"
 #include "skin/ancor.h"
 #include "skin/blitters.h"
@@ -41,6 +42,7 @@ enum {
 };
 
 enum { ComboId = 1033, HiddenButtonId = 1034 };
+enum { IconInstaller = 1 };
 enum { BitmapStrip = 128, BitmapCancel = 203, BitmapBanner = 213, BitmapInstall = 219,
        BitmapFinish = 220, BitmapBackground = 222, BitmapBadge32 = 224, BitmapBadge64 = 225,
        CursorHand = 120 };
@@ -76,25 +78,19 @@ static void ReadSelectedItem(HWND dialog) {
         SendMessageA(combo, CB_GETLBTEXT, index, (LPARAM)targetFolder);
 }
 
-// The 32 and 64 badges foretell what the install will write into targetFolder.
+// The 32 and 64 badges foretell what the install will write into targetFolder,
+// by the same rule. On 32-bit Windows the 64 badge is never shown, so it is
+// never hidden either.
 static void ApplyBadgeRule(int setUp) {
-    JElement* badge32 = ElementSlots[SlotBadge32];
-    JElement* badge64 = ElementSlots[SlotBadge64];
-    int show32 = 1, show64 = -1;  // -1: leave as it is
-    if (IsWow64()) {
-        if (strstr(targetFolder, "(64")) {
-            show32 = 0;
-            show64 = 1;
-        } else if (strstr(targetFolder, "86)")) {
-            show64 = 0;
-        } else {
-            show64 = 1;
-        }
+    int types[2];
+    int count = PayloadTypesFor(targetFolder, types);
+    int shows[2] = {0, 0};  // 32, 64
+    for (int i = 0; i < count; i++) shows[types[i] == PayloadType64] = 1;
+    JElement* badges[2] = {ElementSlots[SlotBadge32], ElementSlots[SlotBadge64]};
+    for (int i = 0; i < 2; i++) {
+        if (shows[i]) badges[i]->setShown(1);
+        else if (!setUp && badges[i]->visible) badges[i]->setShown(0);
     }
-    if (show32) badge32->setShown(1);
-    else if (!setUp && badge32->visible) badge32->setShown(0);
-    if (show64 == 1) badge64->setShown(1);
-    else if (show64 == 0 && !setUp && badge64->visible) badge64->setShown(0);
 }
 
 static void CreateElements(JPanel* panel, int width, int height) {
@@ -151,9 +147,23 @@ static void FillFolderList(HWND dialog) {
     browseInserted = 0;
 }
 
+// The dialog has no caption, yet the taskbar and Alt+Tab show its text and
+// icons; without them the entry is a nameless button with a generic icon.
+static void NameWindow(HWND dialog) {
+    SetWindowTextA(dialog, PRODUCT_NAME);
+    const int sizes[2][2] = {{SM_CXICON, SM_CYICON}, {SM_CXSMICON, SM_CYSMICON}};
+    const WPARAM kinds[2] = {ICON_BIG, ICON_SMALL};
+    for (int i = 0; i < 2; i++) {
+        HANDLE icon = LoadImageA((HINSTANCE)moduleInstance, MAKEINTRESOURCEA(IconInstaller), IMAGE_ICON,
+                                 GetSystemMetrics(sizes[i][0]), GetSystemMetrics(sizes[i][1]), 0);
+        if (icon) SendMessageA(dialog, WM_SETICON, kinds[i], (LPARAM)icon);
+    }
+}
+
 static void SetUp(HWND dialog) {
     JPanel* panel = activeWindow->panel;
     installDone = 0;
+    NameWindow(dialog);
     // Kept until the end of set-up: elements load and draw against it.
     panel->currentDC = GetDC(dialog);
     RECT status = {0, 0, 100, 20};

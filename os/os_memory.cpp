@@ -52,7 +52,7 @@ struct Machine {
     std::map<std::string, FileEntry> files;      // upper path -> file
     std::string currentDir = "C:\\";
     unsigned long lastError = 0;
-    std::map<std::string, unsigned long> failMkdir, failCreate, failReplace, failRegCreate, failDelete;
+    std::map<std::string, unsigned long> failMkdir, failEnter, failCreate, failReplace, failRegCreate, failDelete;
     std::map<std::string, bool> links;  // upper path (no trailing \) of folders and files
     std::map<std::string, int> held;      // upper folder path -> holds
     std::vector<std::string> unheldWrites;
@@ -247,6 +247,9 @@ const std::vector<std::string>& UnheldWrites() { return m->unheldWrites; }
 void FailCreateDirectory(const std::string& path, unsigned long error) {
     m->failMkdir[FolderKey(path)] = error;
 }
+void FailEnterDirectory(const std::string& path, unsigned long error) {
+    m->failEnter[FolderKey(path)] = error;
+}
 void FailCreateFile(const std::string& folder, unsigned long error) {
     m->failCreate[FolderKey(folder)] = error;
 }
@@ -283,6 +286,9 @@ static long CopyOut(const std::string& src, void* dst, unsigned long* size) {
         return OsOk;
     }
     if (src.size() > *size) {
+        // Windows leaves the buffer undefined here; filling it with what fits
+        // catches a caller that reads it anyway.
+        memcpy(dst, src.data(), *size);
         *size = (unsigned long)src.size();
         return OsErrMoreData;
     }
@@ -387,6 +393,14 @@ const void* OsLoadResource(OsModule, int type, const char* name, unsigned long* 
 
 int OsSetCurrentDirectory(const char* path) {
     m->probes.push_back(path);
+    unsigned long error;
+    if (Armed(m->failEnter, path, &error)) return Fail(error), 0;
+    // A file: ERROR_INVALID_NAME with a trailing backslash, else
+    // ERROR_DIRECTORY, as Wine answers.
+    if (m->files.count(FolderKey(path))) {
+        size_t length = strlen(path);
+        return Fail(length && path[length - 1] == '\\' ? 123 : 267), 0;
+    }
     // Windows strips one trailing backslash but no other character.
     if (!mem::FolderExists(path) || strchr(path, '"')) {
         Fail(OsErrFileNotFound);
@@ -399,7 +413,8 @@ int OsSetCurrentDirectory(const char* path) {
 int OsCreateDirectory(const char* path) {
     unsigned long error;
     if (Armed(m->failMkdir, path, &error)) return Fail(error), 0;
-    if (mem::FolderExists(path)) return Fail(183), 0;  // ERROR_ALREADY_EXISTS
+    if (mem::FolderExists(path) || m->files.count(FolderKey(path)))
+        return Fail(183), 0;  // ERROR_ALREADY_EXISTS
     std::string parent = Parent(path);
     if (parent.empty() || !mem::FolderExists(parent)) return Fail(OsErrPathNotFound), 0;
     mem::AddFolder(path);
