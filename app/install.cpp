@@ -4,9 +4,15 @@
 
 int installDone;
 
-// What SetCurrentDirectory and CreateDirectory say when a file stands where
-// the folder goes.
-enum { ErrInvalidName = 123, ErrAlreadyExists = 183, ErrDirectory = 267 };
+enum { ErrAlreadyExists = 183 };
+
+// What SetCurrentDirectory says of a file where a folder is wanted: Wine and
+// Windows answer "invalid name" with a trailing backslash, "not a directory"
+// without; "not found" beside "already exists" can only mean no folder either.
+static int NotAFolder(unsigned long enterError) {
+    return enterError == OsErrFileNotFound || enterError == OsErrPathNotFound || enterError == 123 ||
+           enterError == 267;
+}
 
 // The first failure ends the install into this folder: what was there stays
 // as it was, and no more new files join it.
@@ -23,8 +29,7 @@ int RunInstall(const PluginChoice* choices, int count) {
             unsigned long error = OsLastError();
             // Something is there already. Unless it is no folder (a file in
             // the way), why it could not be entered is the real reason.
-            if (error == ErrAlreadyExists && enterError != ErrInvalidName && enterError != ErrDirectory)
-                error = enterError;
+            if (error == ErrAlreadyExists && !NotAFolder(enterError)) error = enterError;
             NoteInstallFailure(targetFolder, error);
             return 0;
         }

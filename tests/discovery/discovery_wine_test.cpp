@@ -191,6 +191,18 @@ TEST_F(DiscoveryWineTest, WithoutTheLogFileNothingIsCreated) {
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(DiagLogPath));
 }
 
+// lstrcmpA tells the cases of an accented letter apart, so both spellings of
+// one real folder are kept.
+TEST_F(DiscoveryWineTest, TheDuplicateTestIsCaseSensitiveForAccentedLetters) {
+    MakeFolders("C:\\DiscWine\\Caf\xe9");
+    char lower[FolderTextSize] = "C:\\DiscWine\\Caf\xe9";
+    char upper[FolderTextSize] = "C:\\DiscWine\\Caf\xc9";
+    AddCandidateFolder(lower, "lower");
+    AddCandidateFolder(upper, "upper");
+    EXPECT_STREQ("C:\\Discwine\\Caf\xe9\\", FolderTable[0].text);
+    EXPECT_STREQ("C:\\Discwine\\Caf\xc9\\", FolderTable[1].text);
+}
+
 TEST_F(DiscoveryWineTest, TheReadersMeetTheRealRegistryAtItsLimits) {
     const char* const key = "Software\\DiscReaders";
     SetRegValue(HKEY_CURRENT_USER, View32, key, "A Expand", REG_EXPAND_SZ, std::string("C:\\X", 5));
