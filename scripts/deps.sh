@@ -19,6 +19,9 @@ have xprop || need="$need x11-utils"
 have import || need="$need imagemagick"
 have x86_64-w64-mingw32-objdump || need="$need binutils-mingw-w64-x86-64"
 [ -f /usr/src/googletest/CMakeLists.txt ] || need="$need googletest libgtest-dev"
+# Makers' installers are signed with these.
+have osslsigncode || need="$need osslsigncode"
+have openssl || need="$need openssl"
 if [ -n "$need" ]; then
   echo "deps: installing$need"
   SUDO=""
