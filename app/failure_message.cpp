@@ -22,6 +22,10 @@ void FormatFailureMessage(char* out, size_t size, const char* systemReason) {
     // file already exists") hide that a file stands where the folder goes.
     if (installFailure.error == ErrAlreadyExists) {
         AppendTextCut(reason, sizeof(reason), "A file of that name is in the way, so the folder cannot be made.");
+    } else if (installFailure.error == OsErrLinkInTheWay) {
+        AppendTextCut(reason, sizeof(reason),
+                      "It is a link to another place (a junction, mount point or symbolic link). "
+                      "Setup does not write through links.");
     } else if (systemReason[0]) {
         AppendTextCut(reason, sizeof(reason), systemReason);
     } else {
@@ -29,11 +33,16 @@ void FormatFailureMessage(char* out, size_t size, const char* systemReason) {
         AppendNumber(reason, sizeof(reason), installFailure.error, 1);
         AppendTextCut(reason, sizeof(reason), ".");
     }
-    AppendTextCut(out, size, "Setup could not write to:\n");
+    AppendTextCut(out, size, "Setup could not write to:
+");
     AppendTextCut(out, size, installFailure.path);
-    AppendTextCut(out, size, "\n\n");
+    AppendTextCut(out, size, "
+
+");
     AppendTextCut(out, size, reason);
     AppendTextCut(out, size,
-                  "\n\nChoose another folder, or close any program that is using the plug-in, and press "
+                  "
+
+Choose another folder, or close any program that is using the plug-in, and press "
                   "INSTALL again.");
 }
