@@ -33,16 +33,11 @@ void FormatFailureMessage(char* out, size_t size, const char* systemReason) {
         AppendNumber(reason, sizeof(reason), installFailure.error, 1);
         AppendTextCut(reason, sizeof(reason), ".");
     }
-    AppendTextCut(out, size, "Setup could not write to:
-");
+    AppendTextCut(out, size, "Setup could not write to:\n");
     AppendTextCut(out, size, installFailure.path);
-    AppendTextCut(out, size, "
-
-");
+    AppendTextCut(out, size, "\n\n");
     AppendTextCut(out, size, reason);
     AppendTextCut(out, size,
-                  "
-
-Choose another folder, or close any program that is using the plug-in, and press "
+                  "\n\nChoose another folder, or close any program that is using the plug-in, and press "
                   "INSTALL again.");
 }
