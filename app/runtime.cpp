@@ -30,3 +30,41 @@ void operator delete[](void* p, size_t) noexcept {
 
 // Only reachable through a broken object; there is nothing to recover.
 extern "C" void __cxa_pure_virtual() { ExitProcess(3); }
+
+// The process entry, in place of the C runtime's start-up code (linked with
+// -nostartfiles). The installer reads no argv or environment, formats no
+// stdio, keeps no thread-local data and imports no data, so of that code it
+// needs only the running of its static constructors; the rest was 10 KB.
+
+// The linker's table of static constructors: -1, the constructors, 0. They
+// run last to first, as GCC's own start-up runs them. Their destructors are
+// not run: the process ends with ExitProcess, and the system takes back
+// what they would free.
+typedef void (*Constructor)();
+extern "C" Constructor __CTOR_LIST__[];
+
+static void RunConstructors() {
+    int count = 0;
+    while (__CTOR_LIST__[count + 1]) count++;
+    for (int i = count; i >= 1; i--) __CTOR_LIST__[i]();
+}
+
+// WinMain's command line as the C runtime hands it over: what follows the
+// program's name, quoted or not, and the blanks after it.
+static char* CommandTail(char* line) {
+    unsigned char* p = (unsigned char*)line;
+    if (*p == '"') {
+        p++;
+        while (*p && *p != '"') p++;
+        if (*p) p++;
+    } else {
+        while (*p > ' ') p++;
+    }
+    while (*p && *p <= ' ') p++;
+    return (char*)p;
+}
+
+extern "C" void InstallerEntry() {
+    RunConstructors();
+    ExitProcess((UINT)WinMain(GetModuleHandleA(NULL), NULL, CommandTail(GetCommandLineA()), SW_SHOWDEFAULT));
+}
