@@ -34,7 +34,7 @@ extern "C" void __cxa_pure_virtual() { ExitProcess(3); }
 // The process entry, in place of the C runtime's start-up code (linked with
 // -nostartfiles). The installer reads no argv or environment, formats no
 // stdio, keeps no thread-local data and imports no data, so of that code it
-// needs only the running of its static constructors; the rest was 10 KB.
+// needs only the running of its static constructors; the rest was 11 KB.
 
 // The linker's table of static constructors: -1, the constructors, 0. They
 // run last to first, as GCC's own start-up runs them. Their destructors are
