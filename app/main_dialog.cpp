@@ -8,6 +8,7 @@
 #include "app/install.h"
 #include "app/install_error.h"
 #include "common/text.h"
+#include "discovery/ansi_text.h"
 #include "discovery/folder_table.h"
 #include "discovery/host_table.h"
 #include "product.h"
@@ -255,7 +256,7 @@ static void BrowseForFolder(HWND combo) {
     BOOL gotPath = SHGetPathFromIDListA(picked, scratchPath);
     CoTaskMemFree(picked);
     size_t length = strlen(scratchPath);
-    if (gotPath && length && scratchPath[length - 1] != '\\')
+    if (gotPath && length && !AnsiEndsWithBackslash(scratchPath))
         gotPath = AppendText(scratchPath, sizeof(scratchPath), "\\");
     // An empty path would become "\", the current drive's root: refuse it.
     if (gotPath && length && SetCurrentDirectoryA(scratchPath)) {

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "common/text.h"
+#include "discovery/ansi_text.h"
 #include "discovery/folder_table.h"
 #include "discovery/registry_readers.h"
 #include "os/os.h"
@@ -31,9 +32,10 @@ int KeyPathStack::Pop(char* path) {
 
 void TrimToFirstLetter(char* text) {
     if (OsIsCharAlpha(text[0])) return;
-    if (strlen(text) > 390) text[390] = 0;
+    // Cut to 390 characters, never through a two-byte one.
+    if (strlen(text) > 390) text[AnsiPrevChar(text, 391)] = 0;
     char* letter = text;
-    while (*letter && !OsIsCharAlpha(*letter)) letter++;
+    while (*letter && !OsIsCharAlpha(*letter)) letter += AnsiCharSize(letter);
     memmove(text, letter, strlen(letter) + 1);
 }
 
@@ -72,15 +74,17 @@ int AcceptValue(const ScanRequest& r, ScanBuffers& b) {
     char* name = b.valueName;
     if (!data[0]) return 0;  // also every value that is not REG_SZ
     TrimToFirstLetter(data);
-    if (strlen(data) < 2 || data[1] != ':') return 0;
-    LowerAscii(b.keyPath);
-    if (!strstr(b.keyPath, r.keyword)) return 0;
-    if (strstr(b.keyPath, "plug")) return 1;
-    LowerAscii(name);
-    if (strstr(name, "plug") || strstr(name, "directory1") || strstr(name, "directory2") ||
-        strstr(name, "directory3"))
+    // A drive letter, a colon and a backslash: "C:Plug-ins" would resolve
+    // against whatever the current folder of that drive is.
+    if (!data[0] || data[1] != ':' || data[2] != '\\') return 0;
+    AnsiLower(b.keyPath);
+    if (!AnsiFind(b.keyPath, r.keyword)) return 0;
+    if (AnsiFind(b.keyPath, "plug")) return 1;
+    AnsiLower(name);
+    if (AnsiFind(name, "plug") || AnsiFind(name, "directory1") || AnsiFind(name, "directory2") ||
+        AnsiFind(name, "directory3"))
         return 1;
-    if (!r.nameFilter || !strstr(name, r.nameFilter)) return 0;
+    if (!r.nameFilter || !AnsiFind(name, r.nameFilter)) return 0;
     return !r.suffix || AppendText(data, sizeof(b.valueData), r.suffix);
 }
 
@@ -97,19 +101,29 @@ void ScanValues(const ScanRequest& r, OsHive hive, ScanBuffers& b) {
 }
 
 // Pre-order, depth first: a key's values, then each subkey with its subtree.
+// Stops once `visited` reaches ScanKeyLimit.
 void WalkHive(const ScanRequest& r, OsHive hive, const char* startKey, KeyPathStack& stack,
-              ScanBuffers& b) {
+              ScanBuffers& b, int& visited) {
+    if (visited >= ScanKeyLimit) return;
     if (!CopyText(b.keyPath, sizeof(b.keyPath), startKey)) return;
     int index = 0;
+    visited++;
     ScanValues(r, hive, b);
     for (;;) {
         b.description[0] = 0;
         if (EnumSubkeyName(hive, b.keyPath, b.description, index) == 0) {
             // A subkey too deep or with too long a path is passed over.
-            if (stack.Push(b.keyPath, b.description, index))
-                ScanValues(r, hive, b);
-            else
+            if (!stack.Push(b.keyPath, b.description, index)) {
                 index++;
+                continue;
+            }
+            // Registry links can make a tree that loops back on itself.
+            if (visited >= ScanKeyLimit) {
+                stack.Reset();
+                return;
+            }
+            visited++;
+            ScanValues(r, hive, b);
             continue;
         }
         int parentIndex = stack.Pop(b.keyPath);
@@ -120,15 +134,17 @@ void WalkHive(const ScanRequest& r, OsHive hive, const char* startKey, KeyPathSt
 
 }  // namespace
 
-void ScanHostKeys(const char* rootKey, const char* vendorKey, const char* keyword,
-                  const char* nameFilter, const char* suffix) {
+int ScanHostKeys(const char* rootKey, const char* vendorKey, const char* keyword,
+                 const char* nameFilter, const char* suffix) {
     ScanRequest request = {keyword, nameFilter, suffix};
     ScanBuffers buffers;
     char startKey[ScanTextSize];
     int n = snprintf(startKey, sizeof(startKey), "%s\\%s", rootKey, vendorKey);
-    if (n < 0 || n >= (int)sizeof(startKey)) return;
+    if (n < 0 || n >= (int)sizeof(startKey)) return 0;
     KeyPathStack stack;
     stack.Reset();
-    WalkHive(request, OsHiveCurrentUser, startKey, stack, buffers);
-    WalkHive(request, OsHiveLocalMachine, startKey, stack, buffers);
+    int visited = 0;
+    WalkHive(request, OsHiveCurrentUser, startKey, stack, buffers, visited);
+    WalkHive(request, OsHiveLocalMachine, startKey, stack, buffers, visited);
+    return visited;
 }

@@ -71,8 +71,11 @@ int OsReplaceFile(const char* from, const char* to);
 int OsAppendToExistingFile(const char* path, const char* text);
 unsigned long OsLastError();
 
-// --- Text helpers (ANSI code page 1252) ------------------------------------
+// --- Text helpers (the ANSI code page) --------------------------------------
 int OsIsCharAlpha(char c);
+// Nonzero when c starts a two-byte character (code pages 932, 936, 949, 950);
+// never on single-byte code pages such as 1252.
+int OsIsLeadByte(char c);
 char OsCharUpper(char c);
 int OsCompareText(const char* a, const char* b);  // lstrcmpA: 0 when equal
 

@@ -169,6 +169,8 @@ unsigned long OsLastError() { return GetLastError(); }
 
 int OsIsCharAlpha(char c) { return IsCharAlphaA(c) != 0; }
 
+int OsIsLeadByte(char c) { return IsDBCSLeadByte((BYTE)c) != 0; }
+
 char OsCharUpper(char c) {
     // CharUpperA takes a single character in the low word of the pointer.
     return (char)(UINT_PTR)CharUpperA((LPSTR)(UINT_PTR)(BYTE)c);

@@ -70,6 +70,10 @@ TEST_F(KeyScanTest, TheValueFilterAcceptsPlugInFoldersOfTheHostOnly) {
          OsRegSz, "\\\\server\\share\\plugins", ""},
         {"skipped: a relative path", OsHiveCurrentUser, "Photoshop", "Plugins", OsRegSz,
          "plugins\\more", ""},
+        {"skipped: relative to the drive's current folder", OsHiveCurrentUser, "Photoshop",
+         "Plugins", OsRegSz, "C:plugins\\more", ""},
+        {"skipped: a drive and nothing else", OsHiveCurrentUser, "Photoshop", "Plugins", OsRegSz,
+         "C:", ""},
         {"skipped: REG_EXPAND_SZ arrives empty", OsHiveLocalMachine, "Photoshop", "PluginPath",
          OsRegExpandSz, "C:\\Hosts\\Editor", ""},
         {"skipped: REG_MULTI_SZ arrives empty", OsHiveCurrentUser, "Photoshop", "PluginPath",
@@ -82,6 +86,8 @@ TEST_F(KeyScanTest, TheValueFilterAcceptsPlugInFoldersOfTheHostOnly) {
         for (const char* folder : {"C:\\Hosts\\Editor\\Plug-ins", "D:\\Filters", "E:\\More",
                                    "C:\\Viewer\\Plug_ins", "C:\\plugins\\more"})
             mem::AddFolder(folder);
+        // Drive-relative text would resolve against this.
+        OsSetCurrentDirectory("C:\\");
         mem::SetValue(c.hive, 0, std::string("Software\\Adobe\\") + c.key, c.name, c.type,
                       std::string(c.data) + '\0');
         ScanHostKeys("software", "adobe", "photoshop", nullptr, nullptr);
@@ -110,6 +116,24 @@ TEST_F(KeyScanTest, WalksPreOrderUserHiveFirstValuesInTheirOrder) {
               StoredTexts());
     EXPECT_EQ(0, mem::OpenKeyCount());
     EXPECT_EQ(0, valueIndex);
+}
+
+// Three links back to their parent make 3^19 paths within the depth limit;
+// without a bound the scan would not end in any time a user would wait.
+TEST_F(KeyScanTest, LinksThatLoopEndTheScanAtTheKeyLimit) {
+    Folder("C:\\Found");
+    for (const char* name : {"a", "b", "c"})
+        mem::LinkKey(OsHiveCurrentUser, 0, std::string("Software\\Varnholt\\") + name,
+                     "Software\\Varnholt");
+    Folder("C:\\Machine", "PluginDir", "Software\\Varnholt", OsHiveLocalMachine);
+    EXPECT_EQ(ScanKeyLimit, ScanHostKeys("software", "varnholt", "", nullptr, nullptr));
+    // The first finding is kept; the bound is per scan, so the machine hive
+    // after the loop is not walked.
+    EXPECT_EQ(std::vector<std::string>{"C:\\Found\\"}, StoredTexts());
+    EXPECT_EQ(0, mem::OpenKeyCount());
+    EXPECT_EQ(0, valueIndex);
+    // The next scan starts afresh.
+    EXPECT_EQ(2, ScanHostKeys("software", "xara", "", nullptr, nullptr));  // two start keys
 }
 
 TEST_F(KeyScanTest, AStartKeyInOneHiveOnlyIsWalkedThere) {

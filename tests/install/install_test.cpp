@@ -128,6 +128,8 @@ TEST_F(InstallTest, FailedWritesKeepTheOldFileAndFailTheInstall) {
          OsErrAccessDenied},
         {"disk full half way", [](const std::string& d) { mem::FailWriteAfter(d, 100, OsErrDiskFull); },
          OsErrDiskFull},
+        {"flush fails on close", [](const std::string& d) { mem::FailCloseIn(d, OsErrDiskFull); },
+         OsErrDiskFull},
         {"cannot replace",
          [](const std::string& d) { mem::FailReplace(d + "qTesselDemo(X64).8bf", OsErrAccessDenied); },
          OsErrAccessDenied},
