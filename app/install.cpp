@@ -7,9 +7,16 @@ int installDone;
 int RunInstall(const PluginChoice* choices, int count) {
     ClearInstallFailure();
     // Only the last level is created: a host's plug-in folder must exist.
-    if (!OsSetCurrentDirectory(targetFolder) && !OsCreateDirectory(targetFolder)) {
-        NoteInstallFailure(targetFolder, OsLastError());
-        return 0;
+    if (!OsSetCurrentDirectory(targetFolder)) {
+        unsigned long enterError = OsLastError();
+        if (!OsCreateDirectory(targetFolder)) {
+            unsigned long error = OsLastError();
+            // A folder that exists but may not be entered: that it exists is
+            // no news, why it cannot be entered is.
+            if (error == OsErrAlreadyExists && enterError == OsErrAccessDenied) error = enterError;
+            NoteInstallFailure(targetFolder, error);
+            return 0;
+        }
     }
     // A failed install can be tried again with other choices: only this
     // run's unticked plug-ins count.

@@ -256,7 +256,7 @@ static void BrowseForFolder(HWND combo) {
     BOOL gotPath = SHGetPathFromIDListA(picked, scratchPath);
     CoTaskMemFree(picked);
     size_t length = strlen(scratchPath);
-    if (gotPath && length && !AnsiEndsWithBackslash(scratchPath))
+    if (gotPath && length && !EndsWithBackslash(scratchPath))
         gotPath = AppendText(scratchPath, sizeof(scratchPath), "\\");
     // An empty path would become "\", the current drive's root: refuse it.
     if (gotPath && length && SetCurrentDirectoryA(scratchPath)) {

@@ -9,18 +9,18 @@
 #include <stddef.h>
 
 // 2 when `at` starts a two-byte character, else 1 (0 at the end of the text).
-size_t AnsiCharSize(const char* at);
+size_t CharSizeAt(const char* at);
 
 // The start of the last character of text[0..end); `end` itself when end is 0.
-size_t AnsiPrevChar(const char* text, size_t end);
+size_t PrevCharStart(const char* text, size_t end);
 
 // Nonzero when the last character of `text` is a backslash.
-int AnsiEndsWithBackslash(const char* text);
+int EndsWithBackslash(const char* text);
 
 // Lower-cases the one-byte capitals A to Z only.
-void AnsiLower(char* text);
+void LowerLetters(char* text);
 
 // The first occurrence of `part` that begins on a character of `text`; null
 // when there is none. An empty part is found at the start.
-char* AnsiFind(char* text, const char* part);
-const char* AnsiFind(const char* text, const char* part);
+char* FindOnChar(char* text, const char* part);
+const char* FindOnChar(const char* text, const char* part);

@@ -12,13 +12,13 @@ PathEntry FolderTable[PathEntryCount];
 
 int TestFolder(char* text) {
     size_t length = strlen(text);
-    if (AnsiEndsWithBackslash(text)) text[--length] = 0;
+    if (EndsWithBackslash(text)) text[--length] = 0;
     // Texts of three characters or fewer are never tried: a drive root is no
     // plug-in folder. Characters go from the end one at a time, two-byte
     // ones whole.
     while (length > 3) {
         if (OsSetCurrentDirectory(text)) return 1;
-        size_t last = AnsiPrevChar(text, length);
+        size_t last = PrevCharStart(text, length);
         if (text[last] == '\\') return 0;
         text[last] = 0;
         length = last;
@@ -27,11 +27,11 @@ int TestFolder(char* text) {
 }
 
 void TitleCasePath(char* text) {
-    AnsiLower(text);
+    LowerLetters(text);
     if (!text[0]) return;
-    if (AnsiCharSize(text) == 1) text[0] = OsCharUpper(text[0]);
+    if (CharSizeAt(text) == 1) text[0] = OsCharUpper(text[0]);
     for (char* at = text; *at;) {
-        char* next = at + AnsiCharSize(at);
+        char* next = at + CharSizeAt(at);
         // Read as signed: the characters from 128 up, lead bytes among them,
         // are never raised.
         signed char c = (signed char)*next;
@@ -42,7 +42,7 @@ void TitleCasePath(char* text) {
 
 char* EnsureTrailingBackslash(char* text) {
     size_t length = strlen(text);
-    if (length && !AnsiEndsWithBackslash(text) && length + 1 < FolderTextSize) {
+    if (length && !EndsWithBackslash(text) && length + 1 < FolderTextSize) {
         text[length] = '\\';
         text[length + 1] = 0;
     }
@@ -51,9 +51,9 @@ char* EnsureTrailingBackslash(char* text) {
 
 // Only the first "varn" counts, and only right after a backslash.
 static void CutVendorFolder(char* text) {
-    char* found = AnsiFind(text, "varn");
+    char* found = FindOnChar(text, "varn");
     if (!found || found == text) return;
-    size_t before = AnsiPrevChar(text, (size_t)(found - text));
+    size_t before = PrevCharStart(text, (size_t)(found - text));
     if (text + before == found - 1 && found[-1] == '\\') *found = 0;
 }
 
@@ -71,11 +71,11 @@ static void StoreFolder(const char* text) {
 void AddCandidateFolder(char* text, const char* description) {
     if (!TestFolder(text)) return;
     LogCandidateFolder(description, text);
-    AnsiLower(text);
+    LowerLetters(text);
     CutVendorFolder(text);
     EnsureTrailingBackslash(text);
     // A text too long to take its backslash names no folder Windows can enter.
-    if (!AnsiEndsWithBackslash(text)) return;
+    if (!EndsWithBackslash(text)) return;
     TitleCasePath(text);
     StoreFolder(text);
 }

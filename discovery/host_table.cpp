@@ -21,8 +21,8 @@ char* JoinPath(char* out, const char* name, const char* base) {
 char* CutAfterLastChar(char* text, char c) {
     // The first and the last character are never looked at.
     char* found = nullptr;
-    for (char* at = text + AnsiCharSize(text); *at;) {
-        size_t size = AnsiCharSize(at);
+    for (char* at = text + CharSizeAt(text); *at;) {
+        size_t size = CharSizeAt(at);
         if (!at[size]) break;
         if (size == 1 && *at == c) found = at;
         at += size;

@@ -33,9 +33,9 @@ int KeyPathStack::Pop(char* path) {
 void TrimToFirstLetter(char* text) {
     if (OsIsCharAlpha(text[0])) return;
     // Cut to 390 characters, never through a two-byte one.
-    if (strlen(text) > 390) text[AnsiPrevChar(text, 391)] = 0;
+    if (strlen(text) > 390) text[PrevCharStart(text, 391)] = 0;
     char* letter = text;
-    while (*letter && !OsIsCharAlpha(*letter)) letter += AnsiCharSize(letter);
+    while (*letter && !OsIsCharAlpha(*letter)) letter += CharSizeAt(letter);
     memmove(text, letter, strlen(letter) + 1);
 }
 
@@ -77,14 +77,14 @@ int AcceptValue(const ScanRequest& r, ScanBuffers& b) {
     // A drive letter, a colon and a backslash: "C:Plug-ins" would resolve
     // against whatever the current folder of that drive is.
     if (!data[0] || data[1] != ':' || data[2] != '\\') return 0;
-    AnsiLower(b.keyPath);
-    if (!AnsiFind(b.keyPath, r.keyword)) return 0;
-    if (AnsiFind(b.keyPath, "plug")) return 1;
-    AnsiLower(name);
-    if (AnsiFind(name, "plug") || AnsiFind(name, "directory1") || AnsiFind(name, "directory2") ||
-        AnsiFind(name, "directory3"))
+    LowerLetters(b.keyPath);
+    if (!FindOnChar(b.keyPath, r.keyword)) return 0;
+    if (FindOnChar(b.keyPath, "plug")) return 1;
+    LowerLetters(name);
+    if (FindOnChar(name, "plug") || FindOnChar(name, "directory1") || FindOnChar(name, "directory2") ||
+        FindOnChar(name, "directory3"))
         return 1;
-    if (!r.nameFilter || !AnsiFind(name, r.nameFilter)) return 0;
+    if (!r.nameFilter || !FindOnChar(name, r.nameFilter)) return 0;
     return !r.suffix || AppendText(data, sizeof(b.valueData), r.suffix);
 }
 

@@ -24,6 +24,7 @@ enum : unsigned long {
     OsErrInvalidData = 13,
     OsErrWriteFault = 29,
     OsErrDiskFull = 112,
+    OsErrAlreadyExists = 183,
     OsErrFilenameTooLong = 206,
     OsErrMoreData = 234,
     OsErrNoMoreItems = 259,

@@ -61,7 +61,8 @@ struct Machine {
     std::map<std::string, FileEntry> files;      // upper path -> file
     std::string currentDir = "C:\\";
     unsigned long lastError = 0;
-    std::map<std::string, unsigned long> failMkdir, failCreate, failReplace, failRegCreate, failClose;
+    std::map<std::string, unsigned long> failMkdir, failCreate, failReplace, failRegCreate, failClose,
+        failEnter;
     std::map<std::string, std::pair<unsigned long, unsigned long>> failWrite;
     std::vector<std::string> probes;
 };
@@ -278,6 +279,9 @@ std::string CurrentDirectory() { return m->currentDir; }
 void FailCreateDirectory(const std::string& path, unsigned long error) {
     m->failMkdir[FolderKey(path)] = error;
 }
+void FailEnter(const std::string& path, unsigned long error) {
+    m->failEnter[FolderKey(path)] = error;
+}
 void FailCreateFile(const std::string& folder, unsigned long error) {
     m->failCreate[FolderKey(folder)] = error;
 }
@@ -423,6 +427,8 @@ int OsSetCurrentDirectory(const char* path) {
     if (full.size() > 2 && full[1] == ':' && full[2] != '\\' &&
         Upper(full.substr(0, 2)) == Upper(m->currentDir.substr(0, 2)))
         full = m->currentDir + (EndsWithSeparator(m->currentDir) ? "" : "\\") + full.substr(2);
+    unsigned long error;
+    if (Armed(m->failEnter, full, &error)) return Fail(error), 0;
     // Windows strips one trailing backslash but no other character.
     if (!mem::FolderExists(full) || strchr(path, '"')) {
         Fail(OsErrFileNotFound);
@@ -435,7 +441,7 @@ int OsSetCurrentDirectory(const char* path) {
 int OsCreateDirectory(const char* path) {
     unsigned long error;
     if (Armed(m->failMkdir, path, &error)) return Fail(error), 0;
-    if (mem::FolderExists(path)) return Fail(183), 0;  // ERROR_ALREADY_EXISTS
+    if (mem::FolderExists(path)) return Fail(OsErrAlreadyExists), 0;
     std::string parent = Parent(path);
     if (parent.empty() || !mem::FolderExists(parent)) return Fail(OsErrPathNotFound), 0;
     mem::AddFolder(path);

@@ -37,7 +37,7 @@ struct WalkCase {
     std::string expected;
 };
 
-void Lower1(char* t) { AnsiLower(t); }
+void Lower1(char* t) { LowerLetters(t); }
 void Title(char* t) { TitleCasePath(t); }
 void Trim(char* t) { TrimToFirstLetter(t); }
 void Backslash(char* t) { EnsureTrailingBackslash(t); }
@@ -72,15 +72,15 @@ TEST_F(TwoByteTest, OnCodePage1252EveryByteIsACharacter) {
     EXPECT_EQ("C:\\\x95\\", Apply(Backslash, "C:\\\x95\\"));
     EXPECT_EQ("C:\\Apps\\\x95\\", Apply(CutAtBackslash, "C:\\Apps\\\x95\\.exe"));
     const char text[] = "ab\x95\\varn";
-    EXPECT_EQ(text + 4, AnsiFind(text, "varn"));
+    EXPECT_EQ(text + 4, FindOnChar(text, "varn"));
 }
 
 TEST_F(TwoByteTest, AFindBeginsOnACharacter) {
     const std::string text = "x" + std::string("\x83plug") + "\\plug";
     // The first "plug" starts on the second byte of a character.
-    EXPECT_EQ(text.c_str() + 7, AnsiFind(text.c_str(), "plug"));
-    EXPECT_EQ(nullptr, AnsiFind("a\x83" "p", "p"));
-    EXPECT_EQ(nullptr, AnsiFind("", "p"));
+    EXPECT_EQ(text.c_str() + 7, FindOnChar(text.c_str(), "plug"));
+    EXPECT_EQ(nullptr, FindOnChar("a\x83" "p", "p"));
+    EXPECT_EQ(nullptr, FindOnChar("", "p"));
 }
 
 TEST_F(TwoByteTest, TestFolderShortensByWholeCharacters) {

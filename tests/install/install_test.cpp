@@ -86,6 +86,23 @@ TEST_F(InstallTest, CreatesOnlyTheLastLevelOfTheFolder) {
     EXPECT_EQ((unsigned long)OsErrPathNotFound, installFailure.error);
 }
 
+// A folder that is there but may not be entered is reported as such, not as
+// a name already taken.
+TEST_F(InstallTest, AFolderThatCannotBeEnteredIsAccessDenied) {
+    const char* dir = "C:\\Hosts\\Editor\\Plug-ins\\Varnholt\\";
+    mem::PutFile(std::string(dir) + "qTesselDemo.8bf", "old");
+    mem::FailEnter(dir, OsErrAccessDenied);
+    EXPECT_EQ(0, Install(dir));
+    EXPECT_STREQ(dir, installFailure.path);
+    EXPECT_EQ((unsigned long)OsErrAccessDenied, installFailure.error);
+    EXPECT_EQ("old", File(std::string(dir) + "qTesselDemo.8bf"));
+    // A file where the folder should be keeps its own reason.
+    SetUp();
+    mem::FailCreateDirectory(dir, OsErrAlreadyExists);
+    EXPECT_EQ(0, Install(dir));
+    EXPECT_EQ((unsigned long)OsErrAlreadyExists, installFailure.error);
+}
+
 TEST_F(InstallTest, UntickedPluginsAreExcludedBySubstring) {
     mem::AddResource(3001, ":Q__TESSEL__EXTRA.8BF", "extra");
     mem::AddResource(3001, "OTHER.8BF", "other");
