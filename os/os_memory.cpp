@@ -117,9 +117,13 @@ Key* Root(OsHive hive) {
     }
 }
 
-Key* Find(OsHive hive, int view64, const std::string& path, bool create) {
+// Links on the way are followed; a link as the last name is followed unless
+// openLink asks for the link key itself.
+Key* Find(OsHive hive, int view64, const std::string& path, bool create, bool openLink = false) {
     Key* k = Root(hive);
-    for (const std::string& part : ViewPath(hive, view64, path)) {
+    std::vector<std::string> parts = ViewPath(hive, view64, path);
+    for (size_t i = 0; i < parts.size(); i++) {
+        const std::string& part = parts[i];
         auto it = k->subkeys.find(Upper(part));
         if (it == k->subkeys.end()) {
             if (!create) return nullptr;
@@ -128,7 +132,7 @@ Key* Find(OsHive hive, int view64, const std::string& path, bool create) {
             it = k->subkeys.emplace(Upper(part), std::move(child)).first;
         }
         k = it->second.get();
-        if (k->link) k = k->link;
+        if (k->link && !(openLink && i + 1 == parts.size())) k = k->link;
     }
     return k;
 }
@@ -208,6 +212,11 @@ void LinkKey(OsHive hive, int view64, const std::string& key, const std::string&
     std::unique_ptr<Key> link(new Key);
     link->name = name;
     link->link = to;
+    // What the link key itself holds: the target's name, as REG_LINK.
+    mem::Value native;
+    native.type = 6;  // REG_LINK
+    native.data = "\\Registry\\" + target;
+    link->values.emplace_back("SymbolicLinkValue", native);
     parent->subkeys[Upper(name)] = std::move(link);
 }
 
@@ -305,7 +314,7 @@ void ClearDirectoryProbes() { m->probes.clear(); }
 // --- The seam itself ---------------------------------------------------------
 
 long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
-    Key* k = Find(hive, view64, subKey, false);
+    Key* k = Find(hive, view64, subKey, false, true);
     if (!k) return OsErrFileNotFound;
     *key = new OpenKey{k};
     m->openKeys++;

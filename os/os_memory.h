@@ -31,9 +31,10 @@ void SetValue(OsHive hive, int view64, const std::string& key, const std::string
               unsigned long type, const std::string& bytes);
 void CreateKey(OsHive hive, int view64, const std::string& key);
 // Makes `key` a registry link to `target` (created when missing), as
-// REG_OPTION_CREATE_LINK and a SymbolicLinkValue do: opening it opens the
-// target, and a link to an ancestor makes the tree loop. The parent of
-// `key` must exist.
+// REG_OPTION_CREATE_LINK and a SymbolicLinkValue do: a path through it goes
+// on in the target, and a link to an ancestor makes the tree loop. Opened as
+// the last name of a path, the seam gets the link key itself, as on Windows
+// with REG_OPTION_OPEN_LINK. The parent of `key` must exist.
 void LinkKey(OsHive hive, int view64, const std::string& key, const std::string& target);
 // Reads back a value; false when missing.
 bool GetValue(OsHive hive, int view64, const std::string& key, const std::string& name,

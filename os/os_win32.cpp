@@ -23,7 +23,9 @@ long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
 #endif
     }
     HKEY h = NULL;
-    long rc = RegOpenKeyExA(HiveKey(hive), subKey, 0, access, &h);
+    // A link as the last step is opened as itself, not followed: links back
+    // to a parent make a tree that never ends.
+    long rc = RegOpenKeyExA(HiveKey(hive), subKey, REG_OPTION_OPEN_LINK, access, &h);
     *key = h;
     return rc;
 }

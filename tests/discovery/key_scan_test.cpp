@@ -118,22 +118,39 @@ TEST_F(KeyScanTest, WalksPreOrderUserHiveFirstValuesInTheirOrder) {
     EXPECT_EQ(0, valueIndex);
 }
 
-// Three links back to their parent make 3^19 paths within the depth limit;
-// without a bound the scan would not end in any time a user would wait.
-TEST_F(KeyScanTest, LinksThatLoopEndTheScanAtTheKeyLimit) {
+// Three links back to their parent would make 3^19 paths within the depth
+// limit: a link is opened as itself and not walked into.
+TEST_F(KeyScanTest, RegistryLinksAreNotWalkedInto) {
     Folder("C:\\Found");
     for (const char* name : {"a", "b", "c"})
         mem::LinkKey(OsHiveCurrentUser, 0, std::string("Software\\Varnholt\\") + name,
                      "Software\\Varnholt");
     Folder("C:\\Machine", "PluginDir", "Software\\Varnholt", OsHiveLocalMachine);
+    // The vendor key, the three link keys and the machine hive's start key.
+    EXPECT_EQ(5, ScanHostKeys("software", "varnholt", "", nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"C:\\Found\\", "C:\\Machine\\"}), StoredTexts());
+    EXPECT_EQ(0, mem::OpenKeyCount());
+}
+
+// A tree larger than any host's ends the scan at the key limit; what was
+// found before stays.
+TEST_F(KeyScanTest, OneScanEntersAtMostTheKeyLimit) {
+    Folder("C:\\First", "PluginDir", "Software\\Varnholt\\K000");
+    for (int k = 0; k < 230; k++) {
+        for (int l = 0; l < 230; l++) {
+            char key[64];
+            snprintf(key, sizeof(key), "Software\\Varnholt\\K%03d\\L%03d", k, l);
+            mem::CreateKey(OsHiveCurrentUser, 0, key);
+        }
+    }
+    Folder("C:\\Machine", "PluginDir", "Software\\Varnholt", OsHiveLocalMachine);
     EXPECT_EQ(ScanKeyLimit, ScanHostKeys("software", "varnholt", "", nullptr, nullptr));
-    // The first finding is kept; the bound is per scan, so the machine hive
-    // after the loop is not walked.
-    EXPECT_EQ(std::vector<std::string>{"C:\\Found\\"}, StoredTexts());
+    // The bound is per scan: the machine hive after it is not walked.
+    EXPECT_EQ(std::vector<std::string>{"C:\\First\\"}, StoredTexts());
     EXPECT_EQ(0, mem::OpenKeyCount());
     EXPECT_EQ(0, valueIndex);
-    // The next scan starts afresh.
-    EXPECT_EQ(2, ScanHostKeys("software", "xara", "", nullptr, nullptr));  // two start keys
+    // The next scan starts afresh: two start keys that are not there.
+    EXPECT_EQ(2, ScanHostKeys("software", "xara", "", nullptr, nullptr));
 }
 
 TEST_F(KeyScanTest, AStartKeyInOneHiveOnlyIsWalkedThere) {
