@@ -18,6 +18,10 @@ have xdotool || need="$need xdotool"
 have import || need="$need imagemagick"
 have x86_64-w64-mingw32-objdump || need="$need binutils-mingw-w64-x86-64"
 [ -f /usr/src/googletest/CMakeLists.txt ] || need="$need googletest libgtest-dev"
+# Volume tests run Wine without root's permission override; the two-byte
+# tests build a Japanese locale of their own.
+have setpriv || need="$need util-linux"
+have localedef && [ -f /usr/share/i18n/locales/ja_JP ] || need="$need locales"
 if [ -n "$need" ]; then
   echo "deps: installing$need"
   SUDO=""
