@@ -4,6 +4,12 @@
 
 int installDone;
 
+// The first failure ends the install into this folder: what was there stays
+// as it was, and no more new files join it.
+static int InstallUntilFailure(OsModule module, int type, const char* name, intptr_t param) {
+    return InstallPayloadResource(module, type, name, param) && !installFailure.error;
+}
+
 int RunInstall(const PluginChoice* choices, int count) {
     ClearInstallFailure();
     // Only the last level is created: a host's plug-in folder must exist.
@@ -26,8 +32,8 @@ int RunInstall(const PluginChoice* choices, int count) {
 
     int types[2];
     int typeCount = PayloadTypesFor(targetFolder, types);
-    for (int i = 0; i < typeCount; i++)
-        OsEnumResourceNames(moduleInstance, types[i], InstallPayloadResource, types[i]);
+    for (int i = 0; i < typeCount && !installFailure.error; i++)
+        OsEnumResourceNames(moduleInstance, types[i], InstallUntilFailure, types[i]);
 
     if (installFailure.error) return 0;
     installDone = 1;

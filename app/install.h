@@ -17,5 +17,6 @@ extern int installDone;
 // Installs the payload into targetFolder. Returns 1 when every payload file
 // that belongs there was written completely; 0 when the folder could not be
 // entered or created, or a file could not be written (installFailure says
-// which and why). Only a full success sets installDone.
+// which and why; the files after it are not attempted). Only a full success
+// sets installDone.
 int RunInstall(const PluginChoice* choices, int count);

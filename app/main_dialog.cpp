@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <string.h>
 
+#include "app/folder_items.h"
 #include "app/install.h"
 #include "app/install_error.h"
 #include "common/text.h"
@@ -142,10 +143,7 @@ static void FillFolderList(HWND dialog) {
     HWND combo = GetDlgItem(dialog, ComboId);
     int items = 0;
     for (int i = 0; i < PathEntryCount && FolderTable[i].text[0]; i++) {
-        // An item that cannot hold its vendor folder is left out, never cut.
-        if (!CopyText(scratchPath, sizeof(scratchPath), FolderTable[i].text)) continue;
-        if (FolderTable[i].addVendorFolder && !AppendText(scratchPath, sizeof(scratchPath), "Varnholt\\"))
-            continue;
+        if (!FolderItemText(i, scratchPath, sizeof(scratchPath))) continue;
         SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)scratchPath);
         items++;
     }

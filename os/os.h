@@ -72,7 +72,13 @@ int OsReplaceFile(const char* from, const char* to);
 // Appends text to a file that already exists, in text mode (LF becomes CR LF).
 // Never creates the file.
 int OsAppendToExistingFile(const char* path, const char* text);
+// Opens a file for appending, creating it when missing; others may read it
+// meanwhile. Write with OsWriteFile, end with OsCloseFile.
+OsFile OsOpenForAppend(const char* path);
 unsigned long OsLastError();
+// The system's own words for an error code, without the line break they end
+// with. Returns the length; 0 (text empty) when the system has none.
+size_t OsErrorText(unsigned long error, char* text, size_t size);
 
 // --- Text helpers (the ANSI code page) --------------------------------------
 int OsIsCharAlpha(char c);

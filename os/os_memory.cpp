@@ -1,6 +1,7 @@
 // In-memory machine behind the OS seam (native tests only).
 #include "os/os_memory.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <map>
@@ -525,7 +526,26 @@ int OsAppendToExistingFile(const char* path, const char* text) {
     return 1;
 }
 
+OsFile OsOpenForAppend(const char* path) {
+    std::string full = path;
+    if (full.size() < 2 || full[1] != ':') full = m->currentDir + full;
+    unsigned long error;
+    std::string parent = Parent(full);
+    if (Armed(m->failCreate, parent, &error)) return Fail(error), nullptr;
+    if (!mem::FolderExists(parent)) return Fail(OsErrPathNotFound), nullptr;
+    if (!m->files.count(Upper(full))) m->files[Upper(full)] = FileEntry{full, ""};
+    return new OpenFile{m->files[Upper(full)].path, ~0ul, 0};
+}
+
 unsigned long OsLastError() { return m->lastError; }
+
+size_t OsErrorText(unsigned long error, char* text, size_t size) {
+    if (!size) return 0;
+    int length = snprintf(text, size, "System text of error %lu.", error);
+    if (length < 0 || (size_t)length >= size) length = 0;
+    text[length] = 0;
+    return (size_t)length;
+}
 
 // Code page 1252: the letters are A-Z, a-z, the Latin-1 letters from 0xC0 up
 // (except the two signs 0xD7 and 0xF7), the ordinal indicators and micro sign,

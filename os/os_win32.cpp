@@ -167,7 +167,23 @@ int OsAppendToExistingFile(const char* path, const char* text) {
     return ok;
 }
 
+OsFile OsOpenForAppend(const char* path) {
+    HANDLE h = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ, NULL, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, NULL);
+    return h == INVALID_HANDLE_VALUE ? NULL : (OsFile)h;
+}
+
 unsigned long OsLastError() { return GetLastError(); }
+
+size_t OsErrorText(unsigned long error, char* text, size_t size) {
+    if (!size) return 0;
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0,
+                                  text, (DWORD)size, NULL);
+    if (length >= size) length = 0;
+    while (length && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ')) length--;
+    text[length] = 0;
+    return length;
+}
 
 int OsIsCharAlpha(char c) { return IsCharAlphaA(c) != 0; }
 

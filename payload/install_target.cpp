@@ -9,15 +9,22 @@
 
 char targetFolder[TargetFolderSize];
 InstallFailure installFailure;
+InstallReportProc installReport;
 
 void NoteInstallFailure(const char* path, unsigned long error) {
+    if (!error) error = OsErrWriteFault;
+    if (installReport) installReport(path, error);
     if (installFailure.error) return;
     if (!CopyText(installFailure.path, sizeof(installFailure.path), path)) {
         // Keep the start of an over-long path rather than nothing.
         memcpy(installFailure.path, path, sizeof(installFailure.path) - 1);
         installFailure.path[sizeof(installFailure.path) - 1] = 0;
     }
-    installFailure.error = error ? error : OsErrWriteFault;
+    installFailure.error = error;
+}
+
+void ReportFileWritten(const char* path) {
+    if (installReport) installReport(path, 0);
 }
 
 void ClearInstallFailure() {

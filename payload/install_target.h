@@ -18,6 +18,13 @@ extern InstallFailure installFailure;
 void NoteInstallFailure(const char* path, unsigned long error);
 void ClearInstallFailure();
 
+// Told of every payload file written (error 0) and of every failure (the
+// file, folder or resource, and the Win32 error), as they happen; null when
+// nobody listens. The install log of the /LOG= switch listens here.
+typedef void (*InstallReportProc)(const char* path, unsigned long error);
+extern InstallReportProc installReport;
+void ReportFileWritten(const char* path);
+
 // The payload types that belong in a folder, in the order they are written:
 // 64-bit hosts live in folders whose names hold "(64", 32-bit programs on
 // 64-bit Windows under "(x86)". Returns how many of types[] it filled.

@@ -97,6 +97,6 @@ int InstallPayloadResource(OsModule module, int, const char* name, intptr_t para
         NoteInstallFailure(shown, OsErrFilenameTooLong);
         return 1;
     }
-    WritePayloadFile(path, data, size);
+    if (WritePayloadFile(path, data, size)) ReportFileWritten(path);
     return 1;
 }

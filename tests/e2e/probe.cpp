@@ -14,6 +14,9 @@
 //   e2e_probe windows               every top-level window (for diagnosis)
 //   e2e_probe hold PATH MS          keeps a file open without sharing for MS ms,
 //                                   as a host that has loaded the plug-in would
+//   e2e_probe run MS                runs the command line in $E2E_COMMAND_LINE exactly
+//                                   as given, waits up to MS ms, prints its whole
+//                                   exit code (a Unix exit status keeps 8 bits)
 // Exit code 0 on success, 1 when a wait timed out or a window was missing.
 #include <windows.h>
 
@@ -175,7 +178,7 @@ bool WaitFor(long limitMs, Done done) {
 
 int Usage() {
     fprintf(stderr, "usage: e2e_probe state|wait-open MS|wait-closed MS|boxes|wait-box MS|"
-                    "wait-no-box MS|select N|pixel X Y|windows|hold PATH MS\n");
+                    "wait-no-box MS|select N|pixel X Y|windows|hold PATH MS|run MS\n");
     return 2;
 }
 
@@ -240,6 +243,30 @@ int main(int argc, char** argv) {
         if (file == INVALID_HANDLE_VALUE) return 1;
         Sleep(static_cast<DWORD>(arg2));
         CloseHandle(file);
+    } else if (!strcmp(cmd, "run")) {
+        // From the environment: no quoting on the way can change the line.
+        static char line[32768];
+        DWORD length = GetEnvironmentVariableA("E2E_COMMAND_LINE", line, sizeof line);
+        if (!length || length >= sizeof line) return Usage();
+        STARTUPINFOA start = {};
+        start.cb = sizeof start;
+        PROCESS_INFORMATION process = {};
+        if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process)) {
+            printf("started 0 %lu\n", GetLastError());
+            return 1;
+        }
+        if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(arg1)) != WAIT_OBJECT_0) {
+            // Still running: it waits for something, which an unattended run never may.
+            TerminateProcess(process.hProcess, 999);
+            printf("timeout 1\n");
+            rc = 1;
+        } else {
+            DWORD code = 0;
+            GetExitCodeProcess(process.hProcess, &code);
+            printf("exit %lu\n", code);
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
     } else if (!strcmp(cmd, "windows")) {
         EnumWindows(PrintTopLevel, 0);
     } else {

@@ -165,7 +165,7 @@ TEST_F(InstallTest, FailedWritesKeepTheOldFileAndFailTheInstall) {
     }
 }
 
-TEST_F(InstallTest, BrokenResourceStopsItsTypeAndFailsTheInstall) {
+TEST_F(InstallTest, BrokenResourceStopsTheInstall) {
     mem::Reset();
     mem::AddFolder("C:\\Ed");
     mem::AddResource(3001, "A.8BF", "a");
@@ -173,8 +173,22 @@ TEST_F(InstallTest, BrokenResourceStopsItsTypeAndFailsTheInstall) {
     mem::AddResource(3001, "B.8BF", "b");
     mem::AddResource(3000, "C.8BF", "c");
     EXPECT_EQ(0, Install("C:\\Ed\\"));
-    EXPECT_EQ((std::vector<std::string>{"A.8bf", "C.8bf"}), mem::FilesIn("C:\\Ed\\"));
+    EXPECT_EQ((std::vector<std::string>{"A.8bf"}), mem::FilesIn("C:\\Ed\\"));
     EXPECT_STREQ("EMPTY.8BF", installFailure.path);
+}
+
+// After the first failure no more files are attempted, of that type or the
+// next: the folder keeps what it had rather than a mix of old and new.
+TEST_F(InstallTest, FirstFailedFileEndsTheInstall) {
+    const std::string dir = "C:\\Hosts\\Editor\\Plug-ins\\";
+    mem::AddResource(3001, ":Q__TESSEL__ZETA(X64).8BF", "zeta");
+    mem::PutFile(dir + "qTesselDemo(X64).8bf", "old 64");
+    mem::PutFile(dir + "qTesselDemo.8bf", "old 32");
+    mem::FailReplace(dir + "qTesselDemo(X64).8bf", OsErrAccessDenied);
+    EXPECT_EQ(0, Install(dir.c_str()));
+    EXPECT_EQ((std::vector<std::string>{"qTesselDemo(X64).8bf", "qTesselDemo.8bf"}), mem::FilesIn(dir));
+    EXPECT_EQ("old 64", File(dir + "qTesselDemo(X64).8bf"));
+    EXPECT_EQ("old 32", File(dir + "qTesselDemo.8bf"));
 }
 
 TEST_F(InstallTest, PathThatDoesNotFitIsAFailureNotAnOverrun) {
