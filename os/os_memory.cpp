@@ -534,7 +534,7 @@ OsFile OsOpenForAppend(const char* path) {
     if (Armed(m->failCreate, parent, &error)) return Fail(error), nullptr;
     if (!mem::FolderExists(parent)) return Fail(OsErrPathNotFound), nullptr;
     if (!m->files.count(Upper(full))) m->files[Upper(full)] = FileEntry{full, ""};
-    return new OpenFile{m->files[Upper(full)].path, ~0ul, 0};
+    return new OpenFile{m->files[Upper(full)].path, ~0ul, 0, 0};
 }
 
 unsigned long OsLastError() { return m->lastError; }
