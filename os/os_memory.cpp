@@ -210,6 +210,8 @@ void LinkKey(OsHive hive, int view64, const std::string& key, const std::string&
         if (it == parent->subkeys.end()) return;
         parent = it->second->link ? it->second->link : it->second.get();
     }
+    // As on Windows, a link is never made over a key that is there.
+    if (parent->subkeys.count(Upper(name))) return;
     std::unique_ptr<Key> link(new Key);
     link->name = name;
     link->link = to;

@@ -34,7 +34,8 @@ void CreateKey(OsHive hive, int view64, const std::string& key);
 // REG_OPTION_CREATE_LINK and a SymbolicLinkValue do: a path through it goes
 // on in the target, and a link to an ancestor makes the tree loop. Opened as
 // the last name of a path, the seam gets the link key itself, as on Windows
-// with REG_OPTION_OPEN_LINK. The parent of `key` must exist.
+// with REG_OPTION_OPEN_LINK. The parent of `key` must exist; a key that is
+// there already stays as it is.
 void LinkKey(OsHive hive, int view64, const std::string& key, const std::string& target);
 // Reads back a value; false when missing.
 bool GetValue(OsHive hive, int view64, const std::string& key, const std::string& name,

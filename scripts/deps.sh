@@ -22,6 +22,13 @@ have x86_64-w64-mingw32-objdump || need="$need binutils-mingw-w64-x86-64"
 # tests build a Japanese locale of their own.
 have setpriv || need="$need util-linux"
 have localedef && [ -f /usr/share/i18n/locales/ja_JP ] || need="$need locales"
+# The fuzz targets: clang with its libFuzzer runtime.
+if have clang; then
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+    need="$need libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+else
+  need="$need clang libclang-rt-dev"
+fi
 if [ -n "$need" ]; then
   echo "deps: installing$need"
   SUDO=""
