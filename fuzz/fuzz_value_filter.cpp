@@ -27,8 +27,6 @@ void CheckTable() {
         size_t length = strlen(entry.text);
         FUZZ_CHECK(length < FolderTextSize);
         FUZZ_CHECK(EndsWithBackslash(entry.text));
-        // A drive root only where the vendor cut leaves one: C:\Varnholt.
-        FUZZ_CHECK(length >= 3);
     }
     FUZZ_CHECK(mem::OpenKeyCount() == 0);
     FUZZ_CHECK(valueIndex == 0);
@@ -56,11 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   text + std::string(1, '\0'));
     ScanHostKeys("software", "adobe", "photoshop", nullptr, nullptr);
     CheckTable();
-    // Only a drive, a colon and a backslash lead the text that is kept.
+    // Only a drive, a colon and a backslash lead the text that is kept (a
+    // drive root only where the vendor cut leaves one: C:\Varnholt).
     for (const PathEntry& entry : FolderTable)
         if (entry.text[0]) FUZZ_CHECK(entry.text[1] == ':' && entry.text[2] == '\\');
 
-    // Straight to the candidate list, in a buffer of the size callers use.
+    // Straight to the candidate list, in a buffer of the size callers use,
+    // with whatever text: the vendor cut can leave "\" of "\Varnish".
     Reset(codePage);
     char buffer[FolderTextSize];
     size_t length = strnlen(text.c_str(), FolderTextSize - 1);
