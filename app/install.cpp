@@ -4,6 +4,16 @@
 
 int installDone;
 
+enum { ErrAlreadyExists = 183 };
+
+// What SetCurrentDirectory says of a file where a folder is wanted: Wine and
+// Windows answer "invalid name" with a trailing backslash, "not a directory"
+// without; "not found" beside "already exists" can only mean no folder either.
+static int NotAFolder(unsigned long enterError) {
+    return enterError == OsErrFileNotFound || enterError == OsErrPathNotFound || enterError == 123 ||
+           enterError == 267;
+}
+
 // The first failure ends the install into this folder: what was there stays
 // as it was, and no more new files join it.
 static int InstallUntilFailure(OsModule module, int type, const char* name, intptr_t param) {
@@ -17,9 +27,9 @@ int RunInstall(const PluginChoice* choices, int count) {
         unsigned long enterError = OsLastError();
         if (!OsCreateDirectory(targetFolder)) {
             unsigned long error = OsLastError();
-            // A folder that exists but may not be entered: that it exists is
-            // no news, why it cannot be entered is.
-            if (error == OsErrAlreadyExists && enterError == OsErrAccessDenied) error = enterError;
+            // Something is there already. Unless it is no folder (a file in
+            // the way), why it could not be entered is the real reason.
+            if (error == ErrAlreadyExists && !NotAFolder(enterError)) error = enterError;
             NoteInstallFailure(targetFolder, error);
             return 0;
         }

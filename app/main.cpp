@@ -4,36 +4,19 @@
 
 #include "app/install.h"
 #include "app/main_dialog.h"
+#include "app/shell_calls.h"
 #include "app/silent_install.h"
 #include "product.h"
 #include "skin/panel.h"
 #include "skin/window.h"
 
-#ifndef LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR
-#define LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR 0x00000100
-#endif
-#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
-#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
-#endif
-
-typedef BOOL(WINAPI* SetDefaultDllDirectoriesFn)(DWORD);
-
 static JPanel mainPanel;
 
 // An installer runs elevated from a downloads folder, where anyone can leave
 // a DLL named like a system one. The exe imports only known DLLs, which
-// always come from System32; this covers what Windows loads later on its own.
-static void HardenDllSearch() {
-    HMODULE kernel = GetModuleHandleA("kernel32");
-    // Windows 8 and later, and 7/Vista with KB2533623: System32 only. A DLL
-    // loaded by its full path (a shell extension in the folder picker) may
-    // still find its own companions beside it.
-    SetDefaultDllDirectoriesFn setDefault = (SetDefaultDllDirectoriesFn)(void*)GetProcAddress(
-        kernel, "SetDefaultDllDirectories");
-    if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR)) return;
-    // Older systems: at least take the current folder out of the search.
-    SetDllDirectoryA("");
-}
+// Windows maps from System32 with everything they import before this runs;
+// this covers what is loaded later by name, by us or by the system.
+static void HardenDllSearch() { RestrictDllSearch(); }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     HardenDllSearch();

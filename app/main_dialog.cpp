@@ -1,17 +1,18 @@
 // The installer's dialog: set-up, the choosing and finished states, commands.
 #include "app/main_dialog.h"
 
-#include <shellapi.h>
 #include <shlobj.h>
 #include <string.h>
 
 #include "app/folder_items.h"
 #include "app/install.h"
 #include "app/install_error.h"
+#include "app/shell_calls.h"
 #include "common/text.h"
 #include "discovery/ansi_text.h"
 #include "discovery/folder_table.h"
 #include "discovery/host_table.h"
+#include "payload/payload_install.h"
 #include "product.h"
 #include "skin/ancor.h"
 #include "skin/blitters.h"
@@ -42,6 +43,7 @@ enum {
 };
 
 enum { ComboId = 1033, HiddenButtonId = 1034 };
+enum { IconInstaller = 1 };
 enum { BitmapStrip = 128, BitmapCancel = 203, BitmapBanner = 213, BitmapInstall = 219,
        BitmapFinish = 220, BitmapBackground = 222, BitmapBadge32 = 224, BitmapBadge64 = 225,
        CursorHand = 120 };
@@ -77,25 +79,19 @@ static void ReadSelectedItem(HWND dialog) {
         SendMessageA(combo, CB_GETLBTEXT, index, (LPARAM)targetFolder);
 }
 
-// The 32 and 64 badges foretell what the install will write into targetFolder.
+// The 32 and 64 badges foretell what the install will write into targetFolder,
+// by the same rule. On 32-bit Windows the 64 badge is never shown, so it is
+// never hidden either.
 static void ApplyBadgeRule(int setUp) {
-    JElement* badge32 = ElementSlots[SlotBadge32];
-    JElement* badge64 = ElementSlots[SlotBadge64];
-    int show32 = 1, show64 = -1;  // -1: leave as it is
-    if (IsWow64()) {
-        if (strstr(targetFolder, "(64")) {
-            show32 = 0;
-            show64 = 1;
-        } else if (strstr(targetFolder, "86)")) {
-            show64 = 0;
-        } else {
-            show64 = 1;
-        }
+    int types[2];
+    int count = PayloadTypesFor(targetFolder, types);
+    int shows[2] = {0, 0};  // 32, 64
+    for (int i = 0; i < count; i++) shows[types[i] == PayloadType64] = 1;
+    JElement* badges[2] = {ElementSlots[SlotBadge32], ElementSlots[SlotBadge64]};
+    for (int i = 0; i < 2; i++) {
+        if (shows[i]) badges[i]->setShown(1);
+        else if (!setUp && badges[i]->visible) badges[i]->setShown(0);
     }
-    if (show32) badge32->setShown(1);
-    else if (!setUp && badge32->visible) badge32->setShown(0);
-    if (show64 == 1) badge64->setShown(1);
-    else if (show64 == 0 && !setUp && badge64->visible) badge64->setShown(0);
 }
 
 static void CreateElements(JPanel* panel, int width, int height) {
@@ -152,9 +148,23 @@ static void FillFolderList(HWND dialog) {
     browseInserted = 0;
 }
 
+// The dialog has no caption, yet the taskbar and Alt+Tab show its text and
+// icons; without them the entry is a nameless button with a generic icon.
+static void NameWindow(HWND dialog) {
+    SetWindowTextA(dialog, PRODUCT_NAME);
+    const int sizes[2][2] = {{SM_CXICON, SM_CYICON}, {SM_CXSMICON, SM_CYSMICON}};
+    const WPARAM kinds[2] = {ICON_BIG, ICON_SMALL};
+    for (int i = 0; i < 2; i++) {
+        HANDLE icon = LoadImageA((HINSTANCE)moduleInstance, MAKEINTRESOURCEA(IconInstaller), IMAGE_ICON,
+                                 GetSystemMetrics(sizes[i][0]), GetSystemMetrics(sizes[i][1]), 0);
+        if (icon) SendMessageA(dialog, WM_SETICON, kinds[i], (LPARAM)icon);
+    }
+}
+
 static void SetUp(HWND dialog) {
     JPanel* panel = activeWindow->panel;
     installDone = 0;
+    NameWindow(dialog);
     // Kept until the end of set-up: elements load and draw against it.
     panel->currentDC = GetDC(dialog);
     RECT status = {0, 0, 100, 20};
@@ -244,20 +254,13 @@ static INT_PTR OnOk(HWND dialog) {
 }
 
 static void BrowseForFolder(HWND combo) {
-    LPITEMIDLIST picked = SHBrowseForFolderA(&browseInfo);
-    if (!picked) {
-        SendMessageA(combo, CB_SETCURSEL, 0, 0);
-        return;
-    }
-    // scratchPath is larger than MAX_PATH, all SHGetPathFromIDListA writes.
-    scratchPath[0] = 0;
-    BOOL gotPath = SHGetPathFromIDListA(picked, scratchPath);
-    CoTaskMemFree(picked);
-    size_t length = strlen(scratchPath);
-    if (gotPath && length && !EndsWithBackslash(scratchPath))
+    // scratchPath is larger than MAX_PATH, all the picker writes.
+    int gotPath = PickFolder(&browseInfo, scratchPath);
+    size_t length = gotPath ? strlen(scratchPath) : 0;
+    if (gotPath && scratchPath[length - 1] != '\\')
         gotPath = AppendText(scratchPath, sizeof(scratchPath), "\\");
     // An empty path would become "\", the current drive's root: refuse it.
-    if (gotPath && length && SetCurrentDirectoryA(scratchPath)) {
+    if (gotPath && SetCurrentDirectoryA(scratchPath)) {
         if (browseInserted) SendMessageA(combo, CB_DELETESTRING, browseIndex, 0);
         SendMessageA(combo, CB_INSERTSTRING, browseIndex, (LPARAM)scratchPath);
         SendMessageA(combo, CB_SETCURSEL, browseIndex, 0);
@@ -293,7 +296,7 @@ static void OnElementCommand(HWND dialog, WPARAM command) {
     switch (command) {
         case CommandCancel: SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); break;
         case CommandInstall: SendMessageA(dialog, WM_COMMAND, IDOK, 0); break;
-        case CommandLink: ShellExecuteA(dialog, "open", PRODUCT_HELP_URL, NULL, NULL, SW_SHOWMAXIMIZED); break;
+        case CommandLink: OpenWebPage(dialog, PRODUCT_HELP_URL); break;
         case CommandSelector: ApplyInstallRule(dialog); break;
     }
 }

@@ -52,7 +52,6 @@ struct ScanBuffers {
     char valueName[ScanTextSize];
     char valueData[ScanTextSize];
     char description[ScanTextSize];  // also takes the subkey names
-    char scratch[ScanTextSize];
 };
 
 // The hive labels both take 20 characters with the blanks after them.
@@ -60,10 +59,11 @@ const char* HiveLabel(OsHive hive) {
     return hive == OsHiveLocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER ";
 }
 
-int AppendPiece(ScanBuffers& b, const char* piece) {
-    int n = snprintf(b.scratch, sizeof(b.scratch), "%s  ", piece);
-    if (n < 0 || n >= (int)sizeof(b.scratch)) return 0;
-    return AppendText(b.description, sizeof(b.description), b.scratch);
+// The description only feeds the diagnostic log, so one too long for its
+// buffer is cut rather than costing the folder.
+void AppendPiece(ScanBuffers& b, const char* piece) {
+    size_t used = strlen(b.description);
+    snprintf(b.description + used, sizeof(b.description) - used, "%s  ", piece);
 }
 
 // 1 when the value names a plug-in folder of the host; may append the suffix
@@ -92,10 +92,9 @@ void ScanValues(const ScanRequest& r, OsHive hive, ScanBuffers& b) {
     while (EnumStringValue(hive, b.keyPath, b.valueName, b.valueData) == 0) {
         if (!AcceptValue(r, b)) continue;
         b.description[0] = 0;
-        // A description that would not fit is not cut: the value is skipped.
-        if (!AppendPiece(b, HiveLabel(hive)) || !AppendPiece(b, b.keyPath) ||
-            !AppendPiece(b, b.valueName))
-            continue;
+        AppendPiece(b, HiveLabel(hive));
+        AppendPiece(b, b.keyPath);
+        AppendPiece(b, b.valueName);
         AddCandidateFolder(b.valueData, b.description);
     }
 }

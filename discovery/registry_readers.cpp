@@ -1,16 +1,19 @@
 #include "discovery/registry_readers.h"
 
+#include <string.h>
+
 int use64View = 0;
 int valueIndex = 0;
 
-// Registry data need not end in a NUL. Ends the text after `size` bytes, and
-// refuses data that fills the whole buffer without one, as if it did not fit.
+// Registry data need not end in a NUL. Ends the text after `size` bytes; data
+// that fills the whole buffer fits when a NUL stands anywhere in it (the text
+// ends there) and is refused, as if it did not fit, only without one.
 static long EndText(char* data, unsigned long size) {
     if (size < RegTextSize) {
         data[size] = 0;
         return OsOk;
     }
-    return data[RegTextSize - 1] ? (long)OsErrMoreData : (long)OsOk;
+    return memchr(data, 0, RegTextSize) ? (long)OsOk : (long)OsErrMoreData;
 }
 
 long ReadStringValue(OsHive hive, const char* subKey, const char* valueName, char* out) {

@@ -291,7 +291,7 @@ std::string CurrentDirectory() { return m->currentDir; }
 void FailCreateDirectory(const std::string& path, unsigned long error) {
     m->failMkdir[FolderKey(path)] = error;
 }
-void FailEnter(const std::string& path, unsigned long error) {
+void FailEnterDirectory(const std::string& path, unsigned long error) {
     m->failEnter[FolderKey(path)] = error;
 }
 void FailCreateFile(const std::string& folder, unsigned long error) {
@@ -330,6 +330,9 @@ static long CopyOut(const std::string& src, void* dst, unsigned long* size) {
         return OsOk;
     }
     if (src.size() > *size) {
+        // Windows leaves the buffer undefined here; filling it with what fits
+        // catches a caller that reads it anyway.
+        memcpy(dst, src.data(), *size);
         *size = (unsigned long)src.size();
         return OsErrMoreData;
     }
@@ -441,6 +444,9 @@ int OsSetCurrentDirectory(const char* path) {
         full = m->currentDir + (EndsWithSeparator(m->currentDir) ? "" : "\\") + full.substr(2);
     unsigned long error;
     if (Armed(m->failEnter, full, &error)) return Fail(error), 0;
+    // A file: ERROR_INVALID_NAME with a trailing backslash, else
+    // ERROR_DIRECTORY, as Wine answers.
+    if (m->files.count(FolderKey(full))) return Fail(EndsWithSeparator(full) ? 123 : 267), 0;
     // Windows strips one trailing backslash but no other character.
     if (!mem::FolderExists(full) || strchr(path, '"')) {
         Fail(OsErrFileNotFound);
@@ -453,7 +459,8 @@ int OsSetCurrentDirectory(const char* path) {
 int OsCreateDirectory(const char* path) {
     unsigned long error;
     if (Armed(m->failMkdir, path, &error)) return Fail(error), 0;
-    if (mem::FolderExists(path)) return Fail(OsErrAlreadyExists), 0;
+    if (mem::FolderExists(path) || m->files.count(FolderKey(path)))
+        return Fail(OsErrAlreadyExists), 0;
     std::string parent = Parent(path);
     if (parent.empty() || !mem::FolderExists(parent)) return Fail(OsErrPathNotFound), 0;
     mem::AddFolder(path);

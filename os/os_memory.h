@@ -55,8 +55,8 @@ std::string CurrentDirectory();
 
 // Armed failures. A path matches case-insensitively; error 0 disarms.
 void FailCreateDirectory(const std::string& path, unsigned long error);
-// The folder exists but cannot be made the current directory.
-void FailEnter(const std::string& path, unsigned long error);
+// An existing folder that SetCurrentDirectory may not enter (access denied).
+void FailEnterDirectory(const std::string& path, unsigned long error);
 void FailCreateFile(const std::string& folder, unsigned long error);  // any file in folder
 // The first write to a new file in `folder` stores `keepBytes` bytes, then fails.
 void FailWriteAfter(const std::string& folder, unsigned long keepBytes, unsigned long error);

@@ -2,6 +2,11 @@
 #include <windows.h>
 
 #include "os/os.h"
+#include "os/registry_access.h"
+
+static_assert(RegKeyRead == KEY_READ && RegWow64Key64 == KEY_WOW64_64KEY &&
+                  RegWow64Key32 == KEY_WOW64_32KEY,
+              "registry access values");
 
 static HKEY HiveKey(OsHive hive) {
     switch (hive) {
@@ -12,16 +17,8 @@ static HKEY HiveKey(OsHive hive) {
 }
 
 long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
-    REGSAM access = KEY_READ;
-    if (view64) {
-        access |= KEY_WOW64_64KEY;
-    } else {
-#ifdef _WIN64
-        // The 64-bit build stands in for the 32-bit installer on 64-bit
-        // Windows, whose own view is the 32-bit one.
-        access |= KEY_WOW64_32KEY;
-#endif
-    }
+    // Asked only when it matters: on 32-bit Windows there is no 64-bit view.
+    REGSAM access = RegistryReadAccess(sizeof(void*) == 8, view64 ? OsIsWow64() : 0, view64);
     HKEY h = NULL;
     // A link as the last step is opened as itself, not followed: links back
     // to a parent make a tree that never ends.

@@ -27,9 +27,16 @@ void ReportFileWritten(const char* path) {
     if (installReport) installReport(path, 0);
 }
 
+void NoteDamagedInstaller(const char* resourceName, unsigned long error) {
+    int first = !installFailure.error;
+    NoteInstallFailure(resourceName, error);
+    if (first) installFailure.damaged = 1;
+}
+
 void ClearInstallFailure() {
     installFailure.path[0] = 0;
     installFailure.error = 0;
+    installFailure.damaged = 0;
 }
 
 int PayloadTypesFor(const char* folder, int types[2]) {

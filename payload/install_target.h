@@ -11,11 +11,14 @@ extern char targetFolder[TargetFolderSize];
 struct InstallFailure {
     char path[TargetFolderSize + 400];  // the folder or file that could not be written
     unsigned long error;                // Win32 error code
+    int damaged;  // the installer's own payload could not be read; path names the resource
 };
 extern InstallFailure installFailure;
 
 // Records the first failure of an install run; later ones are ignored.
 void NoteInstallFailure(const char* path, unsigned long error);
+// The same for a payload resource that is missing or empty.
+void NoteDamagedInstaller(const char* resourceName, unsigned long error);
 void ClearInstallFailure();
 
 // Told of every payload file written (error 0) and of every failure (the

@@ -73,7 +73,7 @@ int InstallPayloadResource(OsModule module, int, const char* name, intptr_t para
     if (!data) {
         // Missing, empty or unloadable: the installer itself is damaged.
         unsigned long error = OsLastError();
-        NoteInstallFailure(name, error ? error : OsErrInvalidData);
+        NoteDamagedInstaller(name, error ? error : OsErrInvalidData);
         return 0;
     }
     char fileName[PayloadNameSize];

@@ -42,3 +42,15 @@ void WritePresetBlocks(const char* tag, const unsigned char* data, unsigned long
         return;
     }
 }
+
+const char* FindPresetTag(const char* fileName) {
+    for (const PresetLayout& layout : presetLayouts)
+        if (strstr(fileName, layout.tag)) return layout.tag;
+    return NULL;
+}
+
+unsigned long PresetBytesUsed(const char* tag) {
+    for (const PresetLayout& layout : presetLayouts)
+        if (strcmp(layout.tag, tag) == 0) return (unsigned long)layout.count * layout.recordSize;
+    return 0;
+}

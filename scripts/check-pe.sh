@@ -1,7 +1,7 @@
 #!/bin/bash
 # check-pe.sh EXE i386|x86-64: the file is a PE of that machine type, a GUI
 # program that asks for administrator rights in its manifest, and imports
-# nothing but Windows' own system DLLs.
+# nothing but known DLLs of Windows.
 set -euo pipefail
 exe=$1 machine=$2
 case $machine in
@@ -13,9 +13,14 @@ header=$($objdump -p "$exe")
 grep -q "file format $format" <<<"$header" || fail "not $format"
 grep -q "Subsystem.*(Windows GUI)" <<<"$header" || fail "not a GUI program"
 grep -aq 'level="requireAdministrator"' "$exe" || fail "no manifest asking for administrator rights"
-# Known DLLs of Windows: loaded from System32 whatever lies beside the exe.
-allowed="advapi32.dll gdi32.dll kernel32.dll msvcrt.dll shell32.dll user32.dll ole32.dll"
+# Only known DLLs of every Windows from Vista on, whose own imports are known
+# too: Windows maps all of them from System32 before the exe's first line
+# runs, whatever lies beside it. shell32 and ole32 are known DLLs as well, but
+# loading them starts the shell's and COM's machinery, which loads further
+# DLLs by name before the exe could restrict the search; the installer loads
+# them from System32 on first use instead.
+allowed="advapi32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll"
 for dll in $(sed -n 's/^\s*DLL Name: //p' <<<"$header" | tr 'A-Z' 'a-z'); do
   case " $allowed " in *" $dll "*) ;; *) fail "imports $dll" ;; esac
 done
-echo "check-pe: $exe: $format, GUI, requireAdministrator, imports only system DLLs"
+echo "check-pe: $exe: $format, GUI, requireAdministrator, imports only known DLLs"

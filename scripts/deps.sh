@@ -15,6 +15,7 @@ have x86_64-w64-mingw32-g++-posix || need="$need g++-mingw-w64-x86-64"
 have Xvfb || need="$need xvfb"
 have xvfb-run || need="$need xvfb"
 have xdotool || need="$need xdotool"
+have xprop || need="$need x11-utils"
 have import || need="$need imagemagick"
 have x86_64-w64-mingw32-objdump || need="$need binutils-mingw-w64-x86-64"
 [ -f /usr/src/googletest/CMakeLists.txt ] || need="$need googletest libgtest-dev"
@@ -29,6 +30,9 @@ if have clang; then
 else
   need="$need clang libclang-rt-dev"
 fi
+# Makers' installers are signed with these.
+have osslsigncode || need="$need osslsigncode"
+have openssl || need="$need openssl"
 if [ -n "$need" ]; then
   echo "deps: installing$need"
   SUDO=""

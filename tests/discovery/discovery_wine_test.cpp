@@ -191,11 +191,34 @@ TEST_F(DiscoveryWineTest, WithoutTheLogFileNothingIsCreated) {
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(DiagLogPath));
 }
 
+// lstrcmpA tells the cases of an accented letter apart, so both spellings of
+// one real folder are kept.
+TEST_F(DiscoveryWineTest, TheDuplicateTestIsCaseSensitiveForAccentedLetters) {
+    MakeFolders("C:\\DiscWine\\Caf\xe9");
+    char lower[FolderTextSize] = "C:\\DiscWine\\Caf\xe9";
+    char upper[FolderTextSize] = "C:\\DiscWine\\Caf\xc9";
+    AddCandidateFolder(lower, "lower");
+    AddCandidateFolder(upper, "upper");
+    EXPECT_STREQ("C:\\Discwine\\Caf\xe9\\", FolderTable[0].text);
+    EXPECT_STREQ("C:\\Discwine\\Caf\xc9\\", FolderTable[1].text);
+}
+
 TEST_F(DiscoveryWineTest, TheReadersMeetTheRealRegistryAtItsLimits) {
     const char* const key = "Software\\DiscReaders";
     SetRegValue(HKEY_CURRENT_USER, View32, key, "A Expand", REG_EXPAND_SZ, std::string("C:\\X", 5));
     SetRegString(HKEY_CURRENT_USER, View32, key, "B Fits", std::string(255, 'a'));
     SetRegValue(HKEY_CURRENT_USER, View32, key, "C NoNul", REG_SZ, "C:\\Y");
+    {
+        // 256 bytes with the NUL inside. The byte after them must not be a NUL:
+        // RegSetValueExA counts one more for REG_SZ data that seems to lack it.
+        const std::string inner = std::string("C:\\W\0", 5) + std::string(252, 'w');
+        HKEY h;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, NULL, 0,
+                                                 KEY_ALL_ACCESS | View32, NULL, &h, NULL));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegSetValueExA(h, "C2 InnerNul", 0, REG_SZ, (const BYTE*)inner.data(), 256));
+        RegCloseKey(h);
+    }
     SetRegString(HKEY_CURRENT_USER, View32, key, "D TooLong", std::string(256, 'b'));
     SetRegString(HKEY_CURRENT_USER, View32, key, "E Never", "C:\\Z");
     SetRegString(HKEY_CURRENT_USER, View32, "Software\\DiscReaders\\beta", "", "x");
@@ -208,7 +231,8 @@ TEST_F(DiscoveryWineTest, TheReadersMeetTheRealRegistryAtItsLimits) {
         std::string data;
     } steps[] = {
         {0, "A Expand", ""},     {0, "B Fits", std::string(255, 'a')},
-        {0, "C NoNul", "C:\\Y"}, {ERROR_MORE_DATA, nullptr, ""},  // E Never is not reached
+        {0, "C NoNul", "C:\\Y"}, {0, "C2 InnerNul", "C:\\W"},
+        {ERROR_MORE_DATA, nullptr, ""},  // E Never is not reached
         {0, "A Expand", ""},
     };
     for (const Step& s : steps) {

@@ -176,6 +176,14 @@ TEST_F(FolderTableTest, TheSameFolderInOtherFormsIsStoredOnceWithItsFirstView) {
     EXPECT_EQ(1, FolderTable[0].view64);
 }
 
+TEST_F(FolderTableTest, FoldersThatDifferOnlyInTheCaseOfAnAccentedLetterAreBothKept) {
+    // Title-casing leaves accented letters alone, and lstrcmpA tells their cases apart.
+    mem::AddFolder("C:\\Caf\xe9");
+    Add("C:\\Caf\xe9");
+    Add("C:\\Caf\xc9");
+    EXPECT_EQ((std::vector<std::string>{"C:\\Caf\xe9\\", "C:\\Caf\xc9\\"}), StoredTexts());
+}
+
 TEST_F(FolderTableTest, KeepsTheFirstTwentyFoldersInTheOrderFound) {
     LogOn();
     std::vector<std::string> expected;

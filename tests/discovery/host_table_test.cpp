@@ -88,6 +88,19 @@ TEST_F(HostTableTest, OnSixtyFourBitWindowsAFolderInBothViewsIsStoredOnceFromThe
     EXPECT_EQ(expected, Log());
 }
 
+TEST_F(HostTableTest, OnlyTheAdobeTreeIsScannedInTheSixtyFourBitView) {
+    Seed(OsHiveLocalMachine, 1, "Software\\Varnholt", "C:\\Own64");
+    Seed(OsHiveLocalMachine, 1, "Software\\Corel\\PaintShop", "C:\\Corel64");
+    Seed(OsHiveLocalMachine, 1, "Software\\Jasc\\Paint Shop Pro", "C:\\Jasc64");
+    Seed(OsHiveLocalMachine, 1, "Software\\Xara\\XaraX", "C:\\Xara64");
+    mem::AddFolder("C:\\Fireworks64\\plug-ins");
+    mem::SetString(OsHiveLocalMachine, 1, std::string(AppPaths) + "\\fireworks.exe", "",
+                   "C:\\Fireworks64\\fireworks.exe");
+    Seed(OsHiveLocalMachine, 1, "Software\\Adobe\\Photoshop", "C:\\Adobe64");
+    FindHostFolders();
+    EXPECT_EQ(std::vector<std::string>{"C:\\Adobe64\\"}, StoredTexts());
+}
+
 TEST_F(HostTableTest, OnThirtyTwoBitWindowsTheSixtyFourBitScanIsSkipped) {
     mem::SetWow64(0);
     LogOn();
@@ -118,6 +131,12 @@ TEST_F(HostTableTest, TheProgramLocationLookupsJoinThePlugInFolder) {
         {"C:\\Apps\\Editor\\", OsRegSz, "x32 appath  C:\\Apps\\plug-ins", "C:\\Apps\\Plug-Ins\\"},
         {"editor.exe", OsRegSz, "", ""},
         {"C:\\Apps\\Web Editor\\editor.exe", OsRegExpandSz, "", ""},
+        // 256 characters: does not fit, so nothing, not the part that fits.
+        {"C:\\Apps\\Web Editor\\editor.exe                                        "
+         "                                                                              "
+         "                                                                              "
+         "                             %1",
+         OsRegSz, "", ""},
     };
     for (const LookupCase& c : appPath) {
         SCOPED_TRACE(c.value);

@@ -57,6 +57,9 @@ TEST_F(KeyScanTest, TheValueFilterAcceptsPlugInFoldersOfTheHostOnly) {
         {"accepted: directory3 inside a longer name", OsHiveCurrentUser, "Photoshop",
          "MyDirectory3Path", OsRegSz, "E:\\More",
          "software\\adobe\\photoshop  mydirectory3path    E:\\More"},
+        {"accepted: plug in a key above the value's own key", OsHiveCurrentUser,
+         "Photoshop\\Plug-Ins\\Extra", "Path", OsRegSz, "E:\\More",
+         "software\\adobe\\photoshop\\plug-ins\\extra  Path    E:\\More"},
         {"accepted: PLUGINS key in capitals takes any name", OsHiveCurrentUser,
          "Photoshop\\PLUGINS", "Anything", OsRegSz, "E:\\More",
          "software\\adobe\\photoshop\\plugins  Anything    E:\\More"},
@@ -183,20 +186,26 @@ TEST_F(KeyScanTest, NineteenLevelsAreReadTheTwentiethIsPassedOverAndTheWalkGoesO
     EXPECT_EQ(expected, FoldersSeen());
 }
 
-TEST_F(KeyScanTest, AKeyPathOrDescriptionPast399CharactersIsSkippedNotCut) {
+TEST_F(KeyScanTest, AKeyPathPast399CharactersIsSkippedALongDescriptionIsCut) {
     const std::string a(255, 'a'), b(200, 'b');
     // software\varnholt\a...\b... would be 474 characters: not entered.
     Folder("C:\\Deep", "PluginDir", "Software\\Varnholt\\" + a + "\\" + b);
     Folder("C:\\DeeperStill", "PluginDir", "Software\\Varnholt\\" + a + "\\" + b + "\\x");
     // software\varnholt\a...\c is 275 characters: entered.
     const std::string shortKey = "Software\\Varnholt\\" + a + "\\c";
-    Folder("C:\\LongName", "Plugin" + std::string(120, 'n'), shortKey);  // description 419
-    Folder("C:\\ShortName", "PluginDir", shortKey);                      // description 308
+    const std::string longName = "plugin" + std::string(120, 'n');
+    Folder("C:\\LongName", longName, shortKey);  // description of 425: cut to 399
+    Folder("C:\\ShortName", "PluginDir", shortKey);  // description 308
     Folder("C:\\After", "PluginDir", "Software\\Varnholt\\z");
     ScanHostKeys("software", "varnholt", "", nullptr, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"C:\\ShortName", "C:\\After"}), FoldersSeen());
-    std::string line = LoggedFolders()[0];
-    EXPECT_EQ(4 + 20 + 275 + 2 + 9 + 2 + 2 + strlen("C:\\ShortName"), line.size());
+    EXPECT_EQ((std::vector<std::string>{"C:\\LongName", "C:\\ShortName", "C:\\After"}),
+              FoldersSeen());
+    std::string description = std::string("HKEY_CURRENT_USER   ") + "software\\varnholt\\" + a +
+                              "\\c  " + longName + "  ";
+    ASSERT_EQ(425u, description.size());
+    EXPECT_EQ("x32 " + description.substr(0, ScanTextSize - 1) + "  C:\\LongName",
+              LoggedFolders()[0]);
+    EXPECT_EQ(4 + 20 + 275 + 2 + 9 + 2 + 2 + strlen("C:\\ShortName"), LoggedFolders()[1].size());
 }
 
 TEST_F(KeyScanTest, DataOf256CharactersEndsItsKeysValuesButNotItsSubkeys) {

@@ -1,6 +1,7 @@
 #include <string.h>
 
 #include "discovery_fixture.h"
+#include "os/registry_access.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ TEST_F(RegistryReadersTest, ReadStringValueReadsOnlyRegSzTextThatFits) {
         {"a string", OsRegSz, std::string("C:\\A", 5), 0, "C:\\A"},
         {"255 characters and the NUL fill the offer", OsRegSz, t255 + '\0', 0, t255},
         {"256 characters do not fit", OsRegSz, t256 + '\0', OsErrMoreData, ""},
+        {"256 bytes with a NUL before the end fit", OsRegSz,
+         std::string("C:\\A\0", 5) + std::string(251, 'x'), 0, "C:\\A"},
         {"256 characters without a NUL do not fit either", OsRegSz, t256, OsErrMoreData, ""},
         {"a string stored without its NUL", OsRegSz, "C:\\A", 0, "C:\\A"},
         {"REG_EXPAND_SZ reads as no text", OsRegExpandSz, std::string("C:\\A", 5), 0, ""},
@@ -65,6 +68,25 @@ TEST_F(RegistryReadersTest, TheFlagChoosesTheRegistryView) {
     EXPECT_STREQ("Adobe", name);
 }
 
+// The shipped 32-bit build cannot run here; this table is where its registry
+// views are held.
+TEST_F(RegistryReadersTest, TheAccessMaskFollowsTheProcessTheSystemAndTheViewAskedFor) {
+    const struct {
+        const char* what;
+        int process64, wow64, view64;
+        unsigned long access;
+    } cases[] = {
+        {"32-bit installer on 64-bit Windows, its own view", 0, 1, 0, 0x20019},
+        {"32-bit installer on 64-bit Windows, the 64-bit view", 0, 1, 1, 0x20119},
+        {"64-bit twin, the 32-bit installer's view", 1, 0, 0, 0x20219},
+        {"64-bit twin, the 64-bit view", 1, 0, 1, 0x20119},
+        {"32-bit Windows (IsWow64Process missing or no)", 0, 0, 0, 0x20019},
+        {"32-bit Windows has no 64-bit view to ask for", 0, 0, 1, 0x20019},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.access, RegistryReadAccess(c.process64, c.wow64, c.view64)) << c.what;
+}
+
 struct EnumStep {
     long code;
     const char* name;
@@ -76,11 +98,15 @@ TEST_F(RegistryReadersTest, EnumStringValueWalksTheValuesAndStartsOverAfterAnyFa
     mem::SetString(OsHiveCurrentUser, 0, "Software\\Host", "First", "C:\\One");
     mem::SetValue(OsHiveCurrentUser, 0, "Software\\Host", "Number", OsRegDword,
                   std::string("\x05\0\0\0", 4));
+    // 256 bytes in all, the NUL well before the end: fits.
+    mem::SetValue(OsHiveCurrentUser, 0, "Software\\Host", "Inner", OsRegSz,
+                  std::string("C:\\In\0", 6) + std::string(250, 'x'));
     mem::SetString(OsHiveCurrentUser, 0, "Software\\Host", "Long", std::string(256, 'x'));
     mem::SetString(OsHiveCurrentUser, 0, "Software\\Host", "Never", "C:\\Two");
     const EnumStep steps[] = {
         {0, "First", "C:\\One", 1},
         {0, "Number", "", 2},
+        {0, "Inner", "C:\\In", 3},
         {OsErrMoreData, nullptr, nullptr, 0},  // ends the key like the end of the list
         {0, "First", "C:\\One", 1},
     };

@@ -88,6 +88,11 @@ void PrintState(HWND dialog) {
     }
     printf("window 1\n");
     printf("hwnd %p\n", static_cast<void*>(dialog));
+    // What the taskbar and Alt+Tab name the window by.
+    wchar_t title[512];
+    title[0] = 0;
+    GetWindowTextW(dialog, title, 512);
+    PrintUtf8("window_text", title);
     RECT client;
     GetClientRect(dialog, &client);
     printf("client %ld %ld\n", client.right - client.left, client.bottom - client.top);

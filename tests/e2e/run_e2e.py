@@ -292,6 +292,9 @@ INSTALL_RECT = (475, 299, 60, 19)
 FINISH_RECT = (535, 299, 60, 19)
 CANCEL_RECT = (537, 299, 58, 19)
 PROMPT_RECT = (20, 238, 240, 14)
+STATUS_RECT = (20, 301, 431, 19)
+LINK_AT = (458, 20)
+COMBO_WIDTH = 565
 
 
 def prompt_drawn(run, img):
@@ -301,6 +304,26 @@ def prompt_drawn(run, img):
     return dark >= 40
 
 
+def status_tip_drawn(run, img):
+    """White text pixels in the status line where the background has none."""
+    bg = run.bitmap(222).region(STATUS_RECT)
+    white = sum(1 for p, q in zip(img.region(STATUS_RECT), bg) if p != q and p == (255, 255, 255))
+    return white >= 30
+
+
+def drawn_box(run, img, rect):
+    """The smallest rectangle (left, top, right, bottom) holding every pixel of
+    rect that differs from the background, or None."""
+    x0, y0, wd, ht = rect
+    seen, bg = img.region(rect), run.bitmap(222).region(rect)
+    xs, ys = [], []
+    for i, (p, q) in enumerate(zip(seen, bg)):
+        if p != q:
+            xs.append(x0 + i % wd)
+            ys.append(y0 + i // wd)
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+
+
 def check_choosing(run, inst, img, items, sel, badge_pair, install_shown=True):
     s = inst.refresh()
     check_eq(1, s.get("window"), "dialog present")
@@ -308,6 +331,7 @@ def check_choosing(run, inst, img, items, sel, badge_pair, install_shown=True):
     check_eq(sel, s["sel"], "selected item")
     check_eq(w.CLIENT_SIZE, s["client"], "client size")
     check_eq((16, 260), s["combo"][:2], "combo box position")
+    check_eq(COMBO_WIDTH, s["combo"][2] - s["combo"][0], "combo box width")
     check_eq(badge_pair, badges(run, img), "32 and 64 badges shown")
     check_eq(install_shown, element_shown(run, img, INSTALL_RECT, 219), "INSTALL shown")
     check(element_shown(run, img, CANCEL_RECT, 203), "CANCEL shown")
@@ -439,6 +463,21 @@ def start_up(scn):
     img = scn.shot(inst, "start-up")
     check_choosing(scn.run, inst, img, HOSTS_ITEMS, 0, (True, True))
     check_eq(1, inst.state["dialogs"], "one dialog")
+    # The taskbar and Alt+Tab show the product's name and the installer's icon,
+    # big and small (read from X: Wine answers no WM_GETICON from another process).
+    check_eq(scn.run.args.product_name, inst.state.get("window_text"), "window text")
+    shown = w.x_window_icons(scn.wine.display, scn.run.args.product_name)
+    check_eq(1, len(shown), "one X window with the product's name")
+    own = w.exe_icons(scn.run.args.installer)
+    for size in ((32, 32), (16, 16)):
+        check(size in shown[0] and shown[0][size] == own.get(size),
+              "the %dx%d icon is the installer's (sizes shown: %r)" % (size + (sorted(shown[0]),)))
+    # The web link's underline starts at its left edge; the text lies below its top.
+    box = drawn_box(scn.run, img, (400, 0, 200, 60))
+    check(box is not None, "the web link is drawn")
+    check_eq(LINK_AT[0], box[0], "web link's left edge")
+    check(LINK_AT[1] <= box[1] <= LINK_AT[1] + 4 and box[3] <= LINK_AT[1] + 16,
+          "web link's text from y %d: %r" % (LINK_AT[1], box))
     log_bytes = w.read_bytes(scn.path(LOG_FILE))
     check_eq(HOSTS_LOG, log_bytes, "diagnostic log")
     inst.key("Escape")
@@ -470,8 +509,8 @@ def badge_rule(scn):
         select_item(inst, index)
         img = scn.shot(inst, "item-%d" % index)
         check_eq(pair, badges(scn.run, img), "badges for item %d %s" % (index, HOSTS_ITEMS[index]))
-    inst.key("Escape")
-    wait_exit(inst, "Escape")
+    inst.click(*w.CANCEL_AT)
+    wait_exit(inst, "CANCEL")
 
 
 def install_x86(scn):
@@ -484,12 +523,24 @@ def install_x86(scn):
     img = wait_finished(scn, inst)
     check_payload(scn, target, [w.PLUGIN32])
     check_finished(scn.run, inst, img)
-    inst.click(*w.FINISH_AT)
-    wait_exit(inst, "FINISH")
+    # Where the checkbox was, a click now does nothing.
+    inst.click(*w.CHECKBOX_AT)
+    time.sleep(1.0)
+    after = scn.shot(inst, "checkbox-spot-clicked")
+    check(after.pixels == img.pixels, "a click where the checkbox was changes nothing")
+    check(inst.proc.poll() is None, "still running after that click")
+    # Enter in the finished state ends the installer like FINISH.
+    w.xdo(inst.wine.display, "mousemove", *inst.screen(*REST_AT))
+    inst.key("Return")
+    wait_exit(inst, "Return when finished")
 
 
 def untick(scn):
     inst = scn.open()
+    check(not status_tip_drawn(scn.run, scn.shot(inst, "pointer-away")), "no tip at first")
+    w.xdo(inst.wine.display, "mousemove", *inst.screen(*w.CHECKBOX_AT))
+    img = shot_until(scn, inst, "pointer-on-checkbox", lambda i: status_tip_drawn(scn.run, i))
+    check(status_tip_drawn(scn.run, img), "the status line shows the checkbox's tip")
     inst.click(*w.CHECKBOX_AT)
     img = shot_until(scn, inst, "unticked", lambda i: not element_shown(scn.run, i, INSTALL_RECT, 219))
     check(not element_shown(scn.run, img, INSTALL_RECT, 219), "INSTALL hidden after unticking")
@@ -536,8 +587,9 @@ def help_key(scn):
 
 def browse(scn):
     inst = scn.open()
-    # Cancelled: item 0 is selected, the list unchanged.
-    select_item(inst, 1)
+    # Cancelled from the (X86) item: item 0 is selected, the list unchanged,
+    # and the badges follow item 0.
+    select_item(inst, 2)
     box = open_browse(inst)
     check("Please Select Your Plug-Ins Folder" in [c["text"] for c in box["children"] if c["class"] == "Static"],
           "the picker shows its title")
@@ -548,6 +600,8 @@ def browse(scn):
     s = inst.refresh()
     check_eq(HOSTS_ITEMS, s["items"], "items after a cancelled browse")
     check_eq(0, s["sel"], "item 0 selected after a cancelled browse")
+    img = shot_until(scn, inst, "browse-cancelled", lambda i: badges(scn.run, i) == (True, True))
+    check_eq((True, True), badges(scn.run, img), "badges for item 0 after a cancelled browse")
     # A folder: inserted above BROWSE and selected.
     pick_folder(inst, open_browse(inst), ["Picked", "Alpha"])
     s = inst.refresh()
@@ -662,6 +716,7 @@ def main():
     ap.add_argument("--probe", required=True)
     ap.add_argument("--payload32")
     ap.add_argument("--payload64")
+    ap.add_argument("--product-name", default="qTessel Setup", help="the installer's window text")
     ap.add_argument("--failures", default=os.environ.get("QT_E2E_FAILURES")
                     or os.path.join(root, "build", "e2e-failures"))
     ap.add_argument("--only", action="append", help="run only these scenarios")

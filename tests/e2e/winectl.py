@@ -465,6 +465,44 @@ def exe_bitmap(path, bitmap_id):
     return dib_image(dib) if dib else None
 
 
+def exe_icons(path, group_id=1):
+    """The 32-bit images of icon group group_id of a PE file, as
+    {(width, height): [0xAARRGGBB, ...]} with the top row first."""
+    group = pe_resource(path, 14, group_id)
+    icons = {}
+    for i in range(struct.unpack_from("<H", group, 4)[0]):
+        icon_id = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i)[7]
+        dib = pe_resource(path, 3, icon_id)
+        width, height, _, bits = struct.unpack_from("<iiHH", dib, 4)
+        height //= 2  # the colour image above the mask
+        if bits != 32:
+            continue
+        rows = [struct.unpack_from("<%dI" % width, dib, 40 + y * width * 4) for y in range(height)]
+        icons[(width, height)] = [v for row in reversed(rows) for v in row]
+    return icons
+
+
+def x_window_icons(display, title):
+    """The icons the X windows titled exactly title carry for a taskbar
+    (_NET_WM_ICON, which Wine fills from WM_SETICON), one dict per window
+    as exe_icons gives them."""
+    env = dict(os.environ, DISPLAY=display)
+    found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], env=env,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+    windows = []
+    for wid in found.stdout.split():
+        out = subprocess.run(["xprop", "-id", wid, "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"], env=env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True).stdout
+        nums = [int(v) for v in out.partition("=")[2].replace(",", " ").split() if v.isdigit()]
+        icons, i = {}, 0
+        while i + 2 <= len(nums):
+            width, height = nums[i], nums[i + 1]
+            icons[(width, height)] = nums[i + 2:i + 2 + width * height]
+            i += 2 + width * height
+        windows.append(icons)
+    return windows
+
+
 def files_in(path):
     """Names of the plain files in a folder (none when it is missing)."""
     if not os.path.isdir(path):

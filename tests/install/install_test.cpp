@@ -2,9 +2,12 @@
 // exclusion, presets, folder creation and every way a write can fail.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
+#include "app/failure_message.h"
 #include "app/install.h"
 #include "os/os_memory.h"
 #include "payload/payload_install.h"
@@ -39,23 +42,22 @@ protected:
 struct ArchCase {
     int wow64;
     const char* folder;
-    std::vector<std::string> files;
+    std::vector<int> types;  // in the order they are enumerated
 };
 
+// The one rule behind the install and the dialog's 32 and 64 badges.
 TEST_F(InstallTest, ArchitectureRuleChoosesThePayloadTypes) {
     const ArchCase cases[] = {
-        {0, "C:\\Ed (64 bit)\\", {"qTesselDemo.8bf"}},                 // 32-bit Windows: 3000 only
-        {1, "C:\\Ed (64 bit) (x86)\\", {"qTesselDemo(X64).8bf"}},     // "(64" wins over "86)"
-        {1, "C:\\Program Files (x86)\\Ed\\", {"qTesselDemo.8bf"}},
-        {1, "C:\\Ed\\", {"qTesselDemo(X64).8bf", "qTesselDemo.8bf"}},  // both, 3001 first
+        {0, "C:\\Ed (64 bit)\\", {3000}},              // 32-bit Windows: 3000 only
+        {1, "C:\\Ed (64 bit) (x86)\\", {3001}},        // "(64" wins over "86)"
+        {1, "C:\\Program Files (x86)\\Ed\\", {3000}},
+        {1, "F:\\Art\\Editor (5 64)\\Plug-Ins\\", {3001, 3000}},  // 64 without "(": both
     };
     for (const ArchCase& c : cases) {
-        SetUp();
         mem::SetWow64(c.wow64);
-        mem::AddFolder(c.folder);
-        EXPECT_EQ(1, Install(c.folder)) << c.folder;
-        EXPECT_EQ(c.files, mem::FilesIn(c.folder)) << c.folder;
-        EXPECT_EQ(1, installDone);
+        int types[2] = {0, 0};
+        int count = PayloadTypesFor(c.folder, types);
+        EXPECT_EQ(c.types, std::vector<int>(types, types + count)) << c.folder;
     }
 }
 
@@ -86,21 +88,41 @@ TEST_F(InstallTest, CreatesOnlyTheLastLevelOfTheFolder) {
     EXPECT_EQ((unsigned long)OsErrPathNotFound, installFailure.error);
 }
 
-// A folder that is there but may not be entered is reported as such, not as
-// a name already taken.
-TEST_F(InstallTest, AFolderThatCannotBeEnteredIsAccessDenied) {
-    const char* dir = "C:\\Hosts\\Editor\\Plug-ins\\Varnholt\\";
-    mem::PutFile(std::string(dir) + "qTesselDemo.8bf", "old");
-    mem::FailEnter(dir, OsErrAccessDenied);
-    EXPECT_EQ(0, Install(dir));
-    EXPECT_STREQ(dir, installFailure.path);
-    EXPECT_EQ((unsigned long)OsErrAccessDenied, installFailure.error);
-    EXPECT_EQ("old", File(std::string(dir) + "qTesselDemo.8bf"));
-    // A file where the folder should be keeps its own reason.
-    SetUp();
-    mem::FailCreateDirectory(dir, OsErrAlreadyExists);
-    EXPECT_EQ(0, Install(dir));
-    EXPECT_EQ((unsigned long)OsErrAlreadyExists, installFailure.error);
+// Each way a destination can be unusable gets its own reason, in plain words
+// where the system's would mislead.
+TEST_F(InstallTest, AnUnusableFolderIsReportedForWhatItIs) {
+    const struct {
+        const char* what;
+        void (*arm)();
+        unsigned long error;
+        const char* says;  // in the message; the system's text stands in as "SYSTEM TEXT"
+    } cases[] = {
+        {"the parent is missing", [] {}, OsErrPathNotFound, "SYSTEM TEXT"},
+        {"a file is in the way",
+         [] { mem::PutFile("C:\\Hosts\\Editor\\Plug-ins\\Varnholt", "not a folder"); }, 183,
+         "A file of that name is in the way"},
+        {"the folder exists but cannot be entered",
+         [] {
+             mem::AddFolder("C:\\Hosts\\Editor\\Plug-ins\\Varnholt");
+             mem::FailEnterDirectory("C:\\Hosts\\Editor\\Plug-ins\\Varnholt", OsErrAccessDenied);
+         },
+         OsErrAccessDenied, "SYSTEM TEXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.arm();
+        const char* folder = strcmp(c.what, "the parent is missing") == 0
+                                 ? "C:\\Hosts\\Gone\\Varnholt\\"
+                                 : "C:\\Hosts\\Editor\\Plug-ins\\Varnholt\\";
+        EXPECT_EQ(0, Install(folder));
+        EXPECT_STREQ(folder, installFailure.path);
+        EXPECT_EQ(c.error, installFailure.error);
+        char message[1200];
+        FormatFailureMessage(message, sizeof(message), "SYSTEM TEXT");
+        EXPECT_NE(nullptr, strstr(message, folder)) << message;
+        EXPECT_NE(nullptr, strstr(message, c.says)) << message;
+    }
 }
 
 TEST_F(InstallTest, UntickedPluginsAreExcludedBySubstring) {
@@ -113,6 +135,14 @@ TEST_F(InstallTest, UntickedPluginsAreExcludedBySubstring) {
     EXPECT_EQ(std::vector<std::string>{"Other.8bf"}, mem::FilesIn(dir));
     EXPECT_STREQ("qTessel", ExcludeTable[0].text);
     EXPECT_STREQ("", ExcludeTable[1].text);
+}
+
+TEST_F(InstallTest, ExclusionIsCaseSensitive) {
+    const char* dir = "C:\\Hosts\\Editor\\Plug-ins\\";
+    ASSERT_EQ(1, Install(dir, {{0, "qtessel"}, {2, "other"}}));
+    EXPECT_STREQ("qtessel", ExcludeTable[0].text);
+    EXPECT_EQ((std::vector<std::string>{"qTesselDemo(X64).8bf", "qTesselDemo.8bf"}),
+              mem::FilesIn(dir));
 }
 
 TEST_F(InstallTest, ExclusionTableHoldsTwentyNamesAndKeepsDuplicates) {
@@ -175,6 +205,12 @@ TEST_F(InstallTest, BrokenResourceStopsTheInstall) {
     EXPECT_EQ(0, Install("C:\\Ed\\"));
     EXPECT_EQ((std::vector<std::string>{"A.8bf"}), mem::FilesIn("C:\\Ed\\"));
     EXPECT_STREQ("EMPTY.8BF", installFailure.path);
+    // A damaged installer, in plain words: no resource name posing as a file.
+    char message[1200];
+    FormatFailureMessage(message, sizeof(message), "SYSTEM TEXT");
+    EXPECT_NE(nullptr, strstr(message, "installer is damaged")) << message;
+    EXPECT_EQ(nullptr, strstr(message, "EMPTY")) << message;
+    EXPECT_EQ(nullptr, strstr(message, "SYSTEM TEXT")) << message;
 }
 
 // After the first failure no more files are attempted, of that type or the
@@ -272,10 +308,27 @@ TEST_F(InstallTest, PresetResourcesBecomeBinaryValues) {
             EXPECT_EQ((unsigned long)OsRegBinary, v.type);
             EXPECT_EQ(data.substr(k * c.recordSize, c.recordSize), v.data) << c.resource << " " << name;
         }
+        // Only one product's key gets records, also from a name with two tags.
+        const char* other = strstr(c.key, "Drawmill") ? "Software\\Varnholt\\Vexora"
+                                                       : "Software\\Varnholt\\Drawmill";
+        EXPECT_TRUE(mem::ValueNames(OsHiveCurrentUser, 0, other).empty()) << c.resource;
         // A preset never leaves a file.
         EXPECT_EQ(std::vector<std::string>{"qTesselDemo.8bf"}, mem::FilesIn("C:\\Hosts\\Editor\\Plug-ins\\"));
         EXPECT_EQ(0, mem::OpenKeyCount());
     }
+}
+
+// Where both builds belong, 3001 is enumerated before 3000: the same preset in
+// both types leaves the values of the type that came last.
+TEST_F(InstallTest, BothTypesAreEnumeratedSixtyFourBitFirst) {
+    const std::string first = Bytes(768), last = std::string(768, 'L');
+    mem::AddResource(3001, "PRESETS__SKETCHESBIN", first);
+    mem::AddResource(3000, "PRESETS__SKETCHESBIN", last);
+    mem::AddFolder("F:\\Art\\Editor (5 64)\\Plug-Ins");
+    ASSERT_EQ(1, Install("F:\\Art\\Editor (5 64)\\Plug-Ins\\"));
+    mem::Value v;
+    ASSERT_TRUE(mem::GetValue(OsHiveCurrentUser, 0, "Software\\Varnholt\\Drawmill", "Portrait01", &v));
+    EXPECT_EQ(last.substr(0, 64), v.data);
 }
 
 TEST_F(InstallTest, BouquetsAndPatternsShareTheirKey) {

@@ -120,6 +120,20 @@ TEST_F(ButtonTest, PressedFaceShiftsAndReleasedFaceReturns) {
     expectFace(button, 0);
 }
 
+// The background bitmap serves as a pressed face unlike the released one: it
+// shows, unshifted, while the button is held.
+TEST_F(ButtonTest, ADifferentPressedFaceShowsWhileHeld) {
+    JButton* button = make(FaceId, BackgroundId, 2);
+    EXPECT_EQ(button->pressShift, 0);
+    mouse(WM_LBUTTONDOWN, 42, 32);
+    for (int y = button->rect.top; y < button->rect.bottom; y++)
+        for (int x = button->rect.left; x < button->rect.right; x++)
+            ASSERT_EQ(GetPixel(panel.memoryDC, x, y), BackgroundPixel(x - 40, y - 30))
+                << x << "," << y;
+    mouse(WM_LBUTTONUP, 42, 32);
+    expectFace(button, 0);
+}
+
 TEST_F(ButtonTest, WithoutPressedFaceNoLookButTheCommand) {
     JButton* button = make(FaceId, 0, 9);
     HBRUSH marker = CreateSolidBrush(RGB(3, 4, 5));

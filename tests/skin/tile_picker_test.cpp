@@ -45,6 +45,9 @@ struct PickerScript {
     int paintOwner;    // run a paint of the dialog meanwhile
     RECT seen;         // the picker's window rectangle
     HWND picker;
+    int capture;       // show and paint the picker, then keep its client pixels
+    std::vector<COLORREF> pixels;
+    RECT client;
 };
 PickerScript* script;
 const UINT Cue = WM_APP + 7;
@@ -67,6 +70,14 @@ LRESULT CALLBACK CueHook(int code, WPARAM removed, LPARAM lParam) {
         EnumThreadWindows(GetCurrentThreadId(), FindPicker, 0);
         if (script->picker) {
             GetWindowRect(script->picker, &script->seen);
+            if (script->capture) {
+                ShowWindow(script->picker, SW_SHOWNOACTIVATE);
+                UpdateWindow(script->picker);
+                GetClientRect(script->picker, &script->client);
+                HDC dc = GetDC(script->picker);
+                script->pixels = Capture(dc, script->client);
+                ReleaseDC(script->picker, dc);
+            }
             if (script->paintOwner) SendMessageA(script->owner, WM_PAINT, 0, 0);
             if (script->message == WM_NULL) {
                 PostMessageA(script->picker, WM_COMMAND, IDCANCEL, 0);
@@ -121,7 +132,7 @@ TEST_F(TilePickerTest, PlaceSizeAndPick) {
                                                          "grid", 0, c.maxValue, 600, JS_TILEGRID,
                                                          nullptr));
         s->value = 2;
-        PickerScript run = {window, c.message, MAKELPARAM(c.x, c.y), 0, {}, NULL};
+        PickerScript run = {window, c.message, MAKELPARAM(c.x, c.y), 0, {}, NULL, 0, {}, {}};
         script = &run;
         PostThreadMessageA(GetCurrentThreadId(), Cue, 0, 0);
         const int consumed = mouse(WM_LBUTTONDOWN, 255, c.top + 5);
@@ -162,7 +173,7 @@ TEST_F(TilePickerTest, PaintDuringThePickerKeepsTheDispatchDC) {
     for (int pick = 1; pick >= 0; pick--) {
         s->draws = 0;
         log.events.clear();
-        PickerScript run = {window, WM_LBUTTONUP, pick ? MAKELPARAM(97, 41) : 0, 1, {}, NULL};
+        PickerScript run = {window, WM_LBUTTONUP, pick ? MAKELPARAM(97, 41) : 0, 1, {}, NULL, 0, {}, {}};
         script = &run;
         PostThreadMessageA(GetCurrentThreadId(), Cue, 0, 0);
         EXPECT_EQ(mouse(WM_LBUTTONDOWN, 255, 205), pick);
@@ -180,6 +191,76 @@ TEST_F(TilePickerTest, PaintDuringThePickerKeepsTheDispatchDC) {
         EXPECT_EQ(panel.currentDC, nullptr);
         commands();
     }
+}
+
+// A pick leaves nothing behind: a later picker closed with Escape keeps the value.
+TEST_F(TilePickerTest, EscapeAfterAPickKeepsTheValue) {
+    RECT area = {250, 200, 10, 10};
+    JSelector* s = own(new JSelector(nullptr, &area, &panel, Grid, 0x80008000, "grid", 0, 15, 600,
+                                     JS_TILEGRID, nullptr));
+    PickerScript pick = {window, WM_LBUTTONUP, MAKELPARAM(53, 41), 0, {}, NULL, 0, {}, {}};
+    script = &pick;
+    PostThreadMessageA(GetCurrentThreadId(), Cue, 0, 0);
+    EXPECT_EQ(mouse(WM_LBUTTONDOWN, 255, 205), 1);
+    EXPECT_EQ(s->value, 5);
+    EXPECT_EQ(commands(), std::vector<int>{600});
+    s->value = 2;
+    PickerScript escape = {window, WM_NULL, 0, 0, {}, NULL, 0, {}, {}};
+    script = &escape;
+    PostThreadMessageA(GetCurrentThreadId(), Cue, 0, 0);
+    EXPECT_EQ(mouse(WM_LBUTTONDOWN, 255, 205), 0);
+    script = nullptr;
+    ASSERT_NE(escape.picker, nullptr);
+    EXPECT_EQ(s->value, 2);
+    EXPECT_TRUE(commands().empty());
+}
+
+// Tile i at (column x 44 + 18, row x 36 + 10), 26 x 26, and its number from
+// "01" at (column x 44 + 4, row x 36 + 12), over the background tiled from
+// the picker's client origin.
+TEST_F(TilePickerTest, ThePickerDrawsTheTilesAndTheirNumbers) {
+    RECT area = {250, 200, 10, 10};
+    JSelector* s = own(new JSelector(nullptr, &area, &panel, Grid, 0x80008000, "grid", 0, 7, 600,
+                                     JS_TILEGRID, nullptr));
+    PaintBitmap(s->strip);
+    PickerScript run = {window, WM_NULL, 0, 0, {}, NULL, 1, {}, {}};
+    script = &run;
+    PostThreadMessageA(GetCurrentThreadId(), Cue, 0, 0);
+    mouse(WM_LBUTTONDOWN, 255, 205);
+    script = nullptr;
+    ASSERT_NE(run.picker, nullptr);
+    const int width = run.client.right, height = run.client.bottom;
+    ASSERT_GE(width, 4 * 44);
+    ASSERT_GE(height, 2 * 36);
+    ASSERT_EQ(run.pixels.size(), static_cast<size_t>(width * height));
+    auto seen = [&](int x, int y) { return run.pixels[y * width + x]; };
+
+    Canvas numbers(width, height, 0);
+    const RECT all = {0, 0, width, height};
+    TileBitmap(panel.background, numbers.dc, all);
+    SelectObject(numbers.dc, normalFont);
+    SetBkMode(numbers.dc, TRANSPARENT);
+    for (int i = 0; i <= 7; i++) {
+        const int column = i % 4, row = i / 4;
+        char number[4];
+        wsprintfA(number, "%02d", i + 1);
+        TextOutA(numbers.dc, column * 44 + 4, row * 36 + 12, number, 2);
+        for (int dy = 0; dy < 26; dy++)
+            for (int dx = 0; dx < 26; dx++)
+                ASSERT_EQ(seen(column * 44 + 18 + dx, row * 36 + 10 + dy),
+                          Pattern(column * 26 + dx, row * 26 + dy))
+                    << "tile " << i << " at " << dx << "," << dy;
+    }
+    // Everything left of the tiles and below the last row: numbers and background.
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const int column = x / 44, row = y / 36;
+            const bool onTile = column < 4 && row < 2 && x % 44 >= 18 && y % 36 >= 10 &&
+                                y % 36 < 36 && column + 4 * row <= 7;
+            if (!onTile) {
+                ASSERT_EQ(seen(x, y), numbers.at(x, y)) << x << "," << y;
+            }
+        }
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 // The window binding: attach, routing, the paint cycle, show/hide and tips.
+#include <algorithm>
+
 #include "skin_fixture.h"
+
+#include "skin/button.h"
+#include "skin/selector.h"
 
 namespace {
 
@@ -284,6 +289,76 @@ TEST_F(WindowTest, EmptyTipNeverTouchesTheStatusLine) {
     e->showTip(0);
     EXPECT_EQ(e->tipState, 0);
     for (COLORREF pixel : Capture(panel.memoryDC, status)) ASSERT_EQ(pixel, Marker);
+}
+
+// Without a cursor set beforehand, attach loads cursor group 120 of the module.
+TEST_F(WindowTest, AttachLoadsTheHandCursorWhenNoneIsSet) {
+    HCURSOR kept = handCursor;
+    handCursor = NULL;
+    skin->attach(window, BackgroundId, 120, nullptr);
+    HCURSOR loaded = handCursor;
+    handCursor = kept;
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded, LoadCursorA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(120)));
+}
+
+// The status line is one rectangle: moving from a later element straight onto
+// an earlier one, the earlier draws its tip and the later's clearing wipes it
+// in the same dispatch; the tip returns only when the pointer re-enters.
+TEST_F(WindowTest, TheLaterElementsClearingWipesTheEarlierOnesTip) {
+    RECT at;
+    JButton* earlier = own(new JButton("Earlier", nullptr, &panel, RectFromSize(&at, 40, 30, 0, 0),
+                                       FaceId, FaceId, 0, nullptr));
+    JButton* later = own(new JButton("Later", nullptr, &panel, RectFromSize(&at, 60, 30, 0, 0),
+                                     FaceId, FaceId, 0, nullptr));
+    const RECT status = panel.statusRect;
+    auto tipShown = [&] {
+        const std::vector<COLORREF> line = Capture(panel.memoryDC, status);
+        return std::find(line.begin(), line.end(), statusTextColor) != line.end();
+    };
+    mouse(WM_MOUSEMOVE, 62, 32);
+    EXPECT_TRUE(tipShown());
+    mouse(WM_MOUSEMOVE, 42, 32);
+    EXPECT_EQ(earlier->tipState, 1);
+    EXPECT_EQ(later->tipState, 0);
+    expectBackground(panel.memoryDC, status);
+    mouse(WM_MOUSEMOVE, 43, 32);
+    expectBackground(panel.memoryDC, status);
+    mouse(WM_MOUSEMOVE, 200, 200);
+    mouse(WM_MOUSEMOVE, 42, 32);
+    EXPECT_TRUE(tipShown());
+}
+
+// What elements draw while handling a mouse message goes to the window
+// itself, not only to the back buffer: a tip, a pressed face, a new frame.
+TEST_F(WindowTest, DrawingDuringAMouseMessageReachesTheWindow) {
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    UpdateWindow(window);
+    RECT at;
+    JButton* button = own(new JButton("Press me", nullptr, &panel, RectFromSize(&at, 40, 30, 0, 0),
+                                      FaceId, BackgroundId, 0, nullptr));
+    RECT area = {100, 30, 20, 12};
+    JSelector* box = own(new JSelector(nullptr, &area, &panel, (13u << 16) | 52u, 0x80148000, "box",
+                                       0, -3, 0, 0, nullptr));
+    PaintBitmap(box->strip);
+    HDC screen = GetDC(window);
+    auto onWindow = [&](const RECT& rect, const char* what) {
+        EXPECT_TRUE(Capture(screen, rect) == Capture(panel.memoryDC, rect)) << what;
+    };
+    const RECT status = panel.statusRect;
+    mouse(WM_MOUSEMOVE, 42, 32);
+    const std::vector<COLORREF> line = Capture(screen, status);
+    EXPECT_NE(std::find(line.begin(), line.end(), statusTextColor), line.end()) << "tip";
+    onWindow(status, "tip");
+    mouse(WM_LBUTTONDOWN, 42, 32);
+    EXPECT_EQ(GetPixel(screen, 41, 31), BackgroundPixel(1, 1)) << "pressed face";
+    onWindow(button->rect, "pressed face");
+    mouse(WM_LBUTTONUP, 42, 32);
+    mouse(WM_LBUTTONDOWN, 105, 35);
+    EXPECT_EQ(box->value, 1);
+    EXPECT_EQ(GetPixel(screen, 100, 30), Pattern(13, 0)) << "frame 1";
+    onWindow(box->frameRect, "frame 1");
+    ReleaseDC(window, screen);
 }
 
 }  // namespace
