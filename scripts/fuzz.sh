@@ -15,7 +15,9 @@ mkdir -p "$findings"
 work=$(mktemp -d "${TMPDIR:-/tmp}/qt-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 found=0
-for target in payload_name value_filter presets key_scan; do
+for target in payload_name payload_name_inverse value_filter presets key_scan; do
+  # The inverse needs the payload compiler, a host tool of the native build.
+  [ -x "$root/build/fuzz/fuzz/fuzz_$target" ] || { echo "fuzz_$target: not built"; continue; }
   # The seeds are copied: what the run adds stays out of the repository.
   mkdir -p "$work/$target"
   cp "$root/fuzz/corpus/$target/"* "$work/$target/"
