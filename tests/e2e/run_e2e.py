@@ -376,6 +376,19 @@ def shot_until(scn, inst, label, wanted, limit=10.0):
         time.sleep(0.3)
 
 
+def settled_shot(scn, inst, label, limit=15.0):
+    """A screenshot once two taken in a row are the same."""
+    end = time.time() + limit
+    last = scn.shot(inst, label)
+    while time.time() < end:
+        time.sleep(0.5)
+        img = scn.shot(inst, label)
+        if img.pixels == last.pixels:
+            return img
+        last = img
+    raise Failure("the dialog kept changing for %.0f s" % limit)
+
+
 def combo_center(inst):
     l, t, r, b = inst.state["combo"]
     return (l + r) // 2, (t + b) // 2
@@ -523,7 +536,9 @@ def install_x86(scn):
     img = wait_finished(scn, inst)
     check_payload(scn, target, [w.PLUGIN32])
     check_finished(scn.run, inst, img)
-    # Where the checkbox was, a click now does nothing.
+    # Where the checkbox was, a click now does nothing. The banner is drawn a
+    # pixel at a time: compare with a picture taken once it has settled.
+    img = settled_shot(scn, inst, "finished-settled")
     inst.click(*w.CHECKBOX_AT)
     time.sleep(1.0)
     after = scn.shot(inst, "checkbox-spot-clicked")

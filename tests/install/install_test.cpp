@@ -107,6 +107,12 @@ TEST_F(InstallTest, AnUnusableFolderIsReportedForWhatItIs) {
              mem::FailEnterDirectory("C:\\Hosts\\Editor\\Plug-ins\\Varnholt", OsErrAccessDenied);
          },
          OsErrAccessDenied, "SYSTEM TEXT"},
+        {"the folder is a link to another place",
+         [] {
+             mem::AddFolder("C:\\Hosts\\Editor\\Plug-ins\\Varnholt");
+             mem::MakeLink("C:\\Hosts\\Editor\\Plug-ins\\Varnholt");
+         },
+         OsErrLinkInTheWay, "Setup does not write through links"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,7 +181,7 @@ TEST_F(InstallTest, FailedWritesKeepTheOldFileAndFailTheInstall) {
          OsErrAccessDenied},
         {"disk full half way", [](const std::string& d) { mem::FailWriteAfter(d, 100, OsErrDiskFull); },
          OsErrDiskFull},
-        {"flush fails on close", [](const std::string& d) { mem::FailCloseIn(d, OsErrDiskFull); },
+        {"flush fails", [](const std::string& d) { mem::FailFlushIn(d, OsErrDiskFull); },
          OsErrDiskFull},
         {"cannot replace",
          [](const std::string& d) { mem::FailReplace(d + "qTesselDemo(X64).8bf", OsErrAccessDenied); },
