@@ -1,6 +1,5 @@
 #include "discovery/key_scan.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "common/text.h"
@@ -62,8 +61,8 @@ const char* HiveLabel(OsHive hive) {
 // The description only feeds the diagnostic log, so one too long for its
 // buffer is cut rather than costing the folder.
 void AppendPiece(ScanBuffers& b, const char* piece) {
-    size_t used = strlen(b.description);
-    snprintf(b.description + used, sizeof(b.description) - used, "%s  ", piece);
+    AppendTextCut(b.description, sizeof(b.description), piece);
+    AppendTextCut(b.description, sizeof(b.description), "  ");
 }
 
 // 1 when the value names a plug-in folder of the host; may append the suffix
@@ -88,8 +87,8 @@ int AcceptValue(const ScanRequest& r, ScanBuffers& b) {
     return !r.suffix || AppendText(data, sizeof(b.valueData), r.suffix);
 }
 
-void ScanValues(const ScanRequest& r, OsHive hive, ScanBuffers& b) {
-    while (EnumStringValue(hive, b.keyPath, b.valueName, b.valueData) == 0) {
+void ScanValues(const ScanRequest& r, OsHive hive, OsKey key, ScanBuffers& b) {
+    while (EnumStringValueOfKey(key, b.valueName, b.valueData) == 0) {
         if (!AcceptValue(r, b)) continue;
         b.description[0] = 0;
         AppendPiece(b, HiveLabel(hive));
@@ -100,33 +99,47 @@ void ScanValues(const ScanRequest& r, OsHive hive, ScanBuffers& b) {
 }
 
 // Pre-order, depth first: a key's values, then each subkey with its subtree.
+// Each key on the way down stays open (open[level]) until its subtree is done.
 // Stops once `visited` reaches ScanKeyLimit.
 void WalkHive(const ScanRequest& r, OsHive hive, const char* startKey, KeyPathStack& stack,
               ScanBuffers& b, int& visited) {
     if (visited >= ScanKeyLimit) return;
     if (!CopyText(b.keyPath, sizeof(b.keyPath), startKey)) return;
-    int index = 0;
+    OsKey open[KeyPathDepth + 1];
+    int level = 0;
+    valueIndex = 0;
     visited++;
-    ScanValues(r, hive, b);
+    if (OsRegOpenKey(hive, b.keyPath, use64View, &open[0]) != OsOk) return;
+    int index = 0;
+    ScanValues(r, hive, open[0], b);
     for (;;) {
         b.description[0] = 0;
-        if (EnumSubkeyName(hive, b.keyPath, b.description, index) == 0) {
+        if (EnumSubkeyNameOfKey(open[level], b.description, index) == 0) {
             // A subkey too deep or with too long a path is passed over.
             if (!stack.Push(b.keyPath, b.description, index)) {
                 index++;
                 continue;
             }
-            // Registry links can make a tree that loops back on itself.
+            // A tree larger than any host's ends the scan here.
             if (visited >= ScanKeyLimit) {
+                for (; level >= 0; level--) OsRegCloseKey(open[level]);
                 stack.Reset();
                 return;
             }
+            // One that cannot be opened yields neither values nor subkeys.
+            if (OsRegOpenSubKey(open[level], b.description, use64View, &open[level + 1]) != OsOk) {
+                index = stack.Pop(b.keyPath) + 1;
+                continue;
+            }
             visited++;
-            ScanValues(r, hive, b);
+            level++;
+            ScanValues(r, hive, open[level], b);
             continue;
         }
+        OsRegCloseKey(open[level]);
         int parentIndex = stack.Pop(b.keyPath);
         if (parentIndex < 0) return;
+        level--;
         index = parentIndex + 1;
     }
 }
@@ -138,8 +151,9 @@ int ScanHostKeys(const char* rootKey, const char* vendorKey, const char* keyword
     ScanRequest request = {keyword, nameFilter, suffix};
     ScanBuffers buffers;
     char startKey[ScanTextSize];
-    int n = snprintf(startKey, sizeof(startKey), "%s\\%s", rootKey, vendorKey);
-    if (n < 0 || n >= (int)sizeof(startKey)) return 0;
+    if (!CopyText(startKey, sizeof(startKey), rootKey) || !AppendText(startKey, sizeof(startKey), "\\") ||
+        !AppendText(startKey, sizeof(startKey), vendorKey))
+        return 0;
     KeyPathStack stack;
     stack.Reset();
     int visited = 0;

@@ -121,9 +121,8 @@ Key* Root(OsHive hive) {
     }
 }
 
-// Links on the way are followed; a link as the last name is followed unless
-// openLink asks for the link key itself.
-Key* Find(OsHive hive, int view64, const std::string& path, bool create, bool openLink = false) {
+// Links on the way are followed, as opening a path through them does.
+Key* Find(OsHive hive, int view64, const std::string& path, bool create) {
     Key* k = Root(hive);
     std::vector<std::string> parts = ViewPath(hive, view64, path);
     for (size_t i = 0; i < parts.size(); i++) {
@@ -136,7 +135,7 @@ Key* Find(OsHive hive, int view64, const std::string& path, bool create, bool op
             it = k->subkeys.emplace(Upper(part), std::move(child)).first;
         }
         k = it->second.get();
-        if (k->link && !(openLink && i + 1 == parts.size())) k = k->link;
+        if (k->link) k = k->link;
     }
     return k;
 }
@@ -333,8 +332,23 @@ void ClearDirectoryProbes() { m->probes.clear(); }
 // --- The seam itself ---------------------------------------------------------
 
 long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
-    Key* k = Find(hive, view64, subKey, false, true);
+    Key* k = Find(hive, view64, subKey, false);
     if (!k) return OsErrFileNotFound;
+    *key = new OpenKey{k};
+    m->openKeys++;
+    return OsOk;
+}
+
+long OsRegOpenSubKey(OsKey parent, const char* name, int, OsKey* key) {
+    Key* k = ((OpenKey*)parent)->key;
+    std::vector<std::string> parts = SplitPath(name);
+    for (size_t i = 0; i < parts.size(); i++) {
+        auto it = k->subkeys.find(Upper(parts[i]));
+        if (it == k->subkeys.end()) return OsErrFileNotFound;
+        k = it->second.get();
+        // REG_OPTION_OPEN_LINK: a link as the last name is opened as itself.
+        if (k->link && i + 1 < parts.size()) k = k->link;
+    }
     *key = new OpenKey{k};
     m->openKeys++;
     return OsOk;
