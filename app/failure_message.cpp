@@ -5,8 +5,6 @@
 #include "os/os.h"
 #include "payload/install_target.h"
 
-enum { ErrAlreadyExists = 183 };
-
 void FormatFailureMessage(char* out, size_t size, const char* systemReason) {
     // A resource name means nothing to the user, and no other folder helps.
     if (installFailure.damaged) {
@@ -18,7 +16,7 @@ void FormatFailureMessage(char* out, size_t size, const char* systemReason) {
     char reason[512];
     // The system's own words for this one ("Cannot create a file when that
     // file already exists") hide that a file stands where the folder goes.
-    if (installFailure.error == ErrAlreadyExists)
+    if (installFailure.error == OsErrAlreadyExists)
         snprintf(reason, sizeof(reason), "A file of that name is in the way, so the folder cannot be made.");
     else if (systemReason[0])
         snprintf(reason, sizeof(reason), "%s", systemReason);

@@ -24,9 +24,12 @@ enum : unsigned long {
     OsErrInvalidData = 13,
     OsErrWriteFault = 29,
     OsErrDiskFull = 112,
+    OsErrInvalidName = 123,
+    OsErrAlreadyExists = 183,
     OsErrFilenameTooLong = 206,
     OsErrMoreData = 234,
     OsErrNoMoreItems = 259,
+    OsErrDirectory = 267,  // not a directory
     OsErrResourceTypeNotFound = 1813,
     OsErrResourceNameNotFound = 1814,
 };

@@ -383,7 +383,7 @@ int OsSetCurrentDirectory(const char* path) {
     // ERROR_DIRECTORY, as Wine answers.
     if (m->files.count(FolderKey(path))) {
         size_t length = strlen(path);
-        return Fail(length && path[length - 1] == '\\' ? 123 : 267), 0;
+        return Fail(length && path[length - 1] == '\\' ? OsErrInvalidName : OsErrDirectory), 0;
     }
     // Windows strips one trailing backslash but no other character.
     if (!mem::FolderExists(path) || strchr(path, '"')) {
@@ -398,7 +398,7 @@ int OsCreateDirectory(const char* path) {
     unsigned long error;
     if (Armed(m->failMkdir, path, &error)) return Fail(error), 0;
     if (mem::FolderExists(path) || m->files.count(FolderKey(path)))
-        return Fail(183), 0;  // ERROR_ALREADY_EXISTS
+        return Fail(OsErrAlreadyExists), 0;
     std::string parent = Parent(path);
     if (parent.empty() || !mem::FolderExists(parent)) return Fail(OsErrPathNotFound), 0;
     mem::AddFolder(path);
