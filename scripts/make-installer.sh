@@ -51,6 +51,7 @@ if [ -n "$settings" ]; then
   while IFS= read -r line || [ -n "$line" ]; do
     n=$((n + 1))
     line=${line%$'\r'}
+    [ $n -gt 1 ] || line=${line#$'\xEF\xBB\xBF'}  # a byte-order mark from a Windows editor
     [[ $line =~ ^[[:space:]]*(#.*)?$ ]] && continue
     at="$settings:$n"
     [[ $line =~ ^([A-Za-z_][A-Za-z0-9_]*)=(.*)$ ]] || fail "$at: not a NAME=value line: $line"

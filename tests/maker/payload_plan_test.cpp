@@ -93,6 +93,8 @@ TEST(PlanPayload, RefusesEachBadFileNamingIt) {
         {"short Patterns", File("Zebra:PresetsPatternsbin", Bytes(1535)), "holds the character :"},
         {"short Patterns", File("ZebraPresetsPatternsbin", Bytes(1535)), "Patterns preset file of 1535 bytes; its records take 1536"},
         {"folder", PayloadInput{"Zebra Docs", {}, 1}, "is not a plain file"},
+        {"build named as presets", File("ZebraPresetsPatternsbin.8bf", Pe(PeMachineAmd64)),
+         "is a plug-in build whose name holds the preset tag PresetsPatternsbin: the installer would store it as presets"},
     };
     for (const Refusal& r : refusals) {
         std::vector<PayloadInput> folder = GoodFolder();

@@ -32,8 +32,9 @@ from run_e2e import check, check_eq  # noqa: E402
 MAKE = os.path.join(ROOT, "scripts", "make-installer.sh")
 SIGN = os.path.join(ROOT, "scripts", "sign-installer.sh")
 PASSWORD = 'maker "secret" pass'
-SETTINGS = ("# Zebra's installer\n"
-            "QT_PLUGIN_SHORT_NAME=Zebra\n"
+# A byte-order mark and a Windows line end, as a Windows editor leaves them.
+SETTINGS = ("\ufeffQT_PLUGIN_SHORT_NAME=Zebra\n"
+            "# Zebra's installer\n"
             "QT_PLUGIN_CAPTION=Zebra Mosaic plug-in\r\n"
             "QT_PRODUCT_NAME=Zebra \"Mosaic\" Setup\n"
             "QT_VERSION=2.1.0.7\n")
@@ -110,7 +111,7 @@ SETTINGS_REFUSED = [
     ("QT_SITE_HOST=www.zebra.example\n\nQT_PLUGIN_TIP Select Zebra\n",
      ":3: not a NAME=value line: QT_PLUGIN_TIP Select Zebra"),
     ("=Zebra\n", ":1: not a NAME=value line"),
-    ("QT_VERSION=2.1.0\n", ":1: QT_VERSION must be four numbers a.b.c.d: 2.1.0"),
+    ("\ufeffQT_VERSION=2.1.0\r\n", ":1: QT_VERSION must be four numbers a.b.c.d: 2.1.0"),
     ("# v\nQT_VERSION=2.1.0.70000\n", ":2: QT_VERSION: 70000 is more than 65535"),
     ("QT_SITE_HOST=a\nQT_SITE_HOST=b\n", ":2: QT_SITE_HOST is set again (first on line 1)"),
     ("QT_PLUGIN_SHORT_NAME=%s\n" % ("Z" * 40), ":1: QT_PLUGIN_SHORT_NAME has 40 characters; the installer keeps 39"),

@@ -167,6 +167,12 @@ void PlanPayload(const std::vector<PayloadInput>& inputs, const std::string& sho
         }
         builds += machine != 0;
         const char* tag = FindPresetTag(in.fileName.c_str());
+        if (tag && machine) {
+            Note(plan, 1, in.fileName,
+                 std::string("is a plug-in build whose name holds the preset tag ") + tag +
+                     ": the installer would store it as presets, not as a file");
+            continue;
+        }
         if (tag && in.data.size() < PresetBytesUsed(tag)) {
             Note(plan, 1, in.fileName,
                  std::string("is a ") + PresetLabel(tag) + " preset file of " + Number(in.data.size()) +
