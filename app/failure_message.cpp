@@ -18,6 +18,10 @@ void FormatFailureMessage(char* out, size_t size, const char* systemReason) {
     // file already exists") hide that a file stands where the folder goes.
     if (installFailure.error == OsErrAlreadyExists)
         snprintf(reason, sizeof(reason), "A file of that name is in the way, so the folder cannot be made.");
+    else if (installFailure.error == OsErrLinkInTheWay)
+        snprintf(reason, sizeof(reason),
+                 "It is a link to another place (a junction, mount point or symbolic link). "
+                 "Setup does not write through links.");
     else if (systemReason[0])
         snprintf(reason, sizeof(reason), "%s", systemReason);
     else

@@ -32,6 +32,15 @@ int RunInstall(const PluginChoice* choices, int count) {
             return 0;
         }
     }
+    // Held to the end, so it cannot be swapped for a link meanwhile; one that
+    // already is a link (anyone may make one of a folder they can write) is
+    // refused: the plug-ins would land where it points, elevated.
+    OsFile held = OsHoldFolder(targetFolder);
+    if (!held) {
+        NoteInstallFailure(targetFolder, OsLastError());
+        return 0;
+    }
+    RemoveLeftoverTempFiles();
     // A failed install can be tried again with other choices: only this
     // run's unticked plug-ins count.
     for (PathEntry& entry : ExcludeTable) entry.text[0] = 0;
@@ -42,6 +51,7 @@ int RunInstall(const PluginChoice* choices, int count) {
     int typeCount = PayloadTypesFor(targetFolder, types);
     for (int i = 0; i < typeCount && !installFailure.error; i++)
         OsEnumResourceNames(moduleInstance, types[i], InstallUntilFailure, types[i]);
+    OsReleaseFolder(held);
 
     if (installFailure.error) return 0;
     installDone = 1;

@@ -23,6 +23,8 @@ enum : unsigned long {
     OsErrAccessDenied = 5,
     OsErrInvalidData = 13,
     OsErrWriteFault = 29,
+    OsErrSharingViolation = 32,
+    OsErrFileExists = 80,
     OsErrDiskFull = 112,
     OsErrInvalidName = 123,
     OsErrAlreadyExists = 183,
@@ -32,6 +34,9 @@ enum : unsigned long {
     OsErrDirectory = 267,  // not a directory
     OsErrResourceTypeNotFound = 1813,
     OsErrResourceNameNotFound = 1814,
+    // ERROR_REPARSE_POINT_ENCOUNTERED: a junction, mount point or symbolic
+    // link stands where the installer would write.
+    OsErrLinkInTheWay = 4395,
 };
 enum { OsRegSz = 1, OsRegExpandSz = 2, OsRegBinary = 3, OsRegDword = 4, OsRegMultiSz = 7 };
 
@@ -61,16 +66,38 @@ int OsEnumResourceNames(OsModule module, int type, OsResourceNameProc proc, intp
 const void* OsLoadResource(OsModule module, int type, const char* name, unsigned long* size);
 
 // --- Folders and files ---------------------------------------------------
+// Links: a junction, mount point or symbolic link (a name-surrogate reparse
+// point) is never written through; the calls below open the entry itself.
 int OsSetCurrentDirectory(const char* path);
 int OsCreateDirectory(const char* path);
-OsFile OsCreateNewFile(const char* path);  // fails when the file already exists
+// Opens the folder itself and keeps it for the length of an install, shared
+// for reading and writing but not for deleting, so that it cannot be renamed,
+// removed or swapped for a link meanwhile. Null with OsErrLinkInTheWay when
+// the folder is a link.
+OsFile OsHoldFolder(const char* path);
+void OsReleaseFolder(OsFile folder);
+// 0 with OsErrLinkInTheWay when a link stands at path; nonzero when nothing
+// or anything else does.
+int OsIsNotLink(const char* path);
+// A new file, open for writing; fails when anything stands at path, a link
+// included.
+OsFile OsCreateNewFile(const char* path);
+// Opens a file for writing, created when missing and emptied when present;
+// never through a link.
+OsFile OsOverwriteFile(const char* path);
 int OsWriteFile(OsFile file, const void* data, unsigned long size);  // all or failure
+// Flushes an open new file and gives it the name `to` through its own
+// handle, replacing a file of that name (or a link, itself, never its target).
+int OsRenameOpenFile(OsFile file, const char* to);
+// Deletes an open new file through its own handle, and closes it.
+void OsDiscardFile(OsFile file);
 int OsCloseFile(OsFile file);  // flushes; failure means the data may not be on disk
-int OsDeleteFile(const char* path);
-// Replaces `to` by `from` in one step (MoveFileEx, replace-existing, write-through).
-int OsReplaceFile(const char* from, const char* to);
-// Appends text to a file that already exists, in text mode (LF becomes CR LF).
-// Never creates the file.
+// Deletes a plain file through its own handle: never a link or a folder.
+int OsDeletePlainFile(const char* path);
+// Appends text to a plain file that already exists, in text mode (LF
+// becomes CR LF). Never creates the file, and refuses a link, a folder and a
+// file with a second name (a hard link), so the text lands only where the
+// name says.
 int OsAppendToExistingFile(const char* path, const char* text);
 // Opens a file for appending, creating it when missing; others may read it
 // meanwhile. Write with OsWriteFile, end with OsCloseFile.

@@ -38,7 +38,7 @@ struct FileEntry {
 };
 
 struct OpenFile {
-    std::string path;
+    std::string path;  // follows the file when it is renamed
     unsigned long failAfter;  // bytes kept before the armed failure, or ~0
     unsigned long failError;
 };
@@ -52,7 +52,10 @@ struct Machine {
     std::map<std::string, FileEntry> files;      // upper path -> file
     std::string currentDir = "C:\\";
     unsigned long lastError = 0;
-    std::map<std::string, unsigned long> failMkdir, failEnter, failCreate, failReplace, failRegCreate;
+    std::map<std::string, unsigned long> failMkdir, failEnter, failCreate, failReplace, failRegCreate, failDelete;
+    std::map<std::string, bool> links;  // upper path (no trailing \) of folders and files
+    std::map<std::string, int> held;      // upper folder path -> holds
+    std::vector<std::string> unheldWrites;
     std::map<std::string, std::pair<unsigned long, unsigned long>> failWrite;
     std::vector<std::string> probes;
 };
@@ -130,6 +133,8 @@ bool Armed(const std::map<std::string, unsigned long>& table, const std::string&
 }
 
 void Fail(unsigned long error) { m->lastError = error; }
+
+bool IsLink(const std::string& path) { return m->links.count(FolderKey(path)) != 0; }
 
 }  // namespace
 
@@ -231,6 +236,14 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 std::string CurrentDirectory() { return m->currentDir; }
 
+void MakeLink(const std::string& path) { m->links[FolderKey(path)] = true; }
+int HeldFolderCount() {
+    int count = 0;
+    for (auto& h : m->held) count += h.second;
+    return count;
+}
+const std::vector<std::string>& UnheldWrites() { return m->unheldWrites; }
+
 void FailCreateDirectory(const std::string& path, unsigned long error) {
     m->failMkdir[FolderKey(path)] = error;
 }
@@ -245,6 +258,9 @@ void FailWriteAfter(const std::string& folder, unsigned long keepBytes, unsigned
 }
 void FailReplace(const std::string& path, unsigned long error) {
     m->failReplace[FolderKey(path)] = error;
+}
+void FailDelete(const std::string& path, unsigned long error) {
+    m->failDelete[FolderKey(path)] = error;
 }
 void FailRegCreate(const std::string& key, unsigned long error) {
     m->failRegCreate[Upper(key)] = error;
@@ -405,21 +421,60 @@ int OsCreateDirectory(const char* path) {
     return 1;
 }
 
-OsFile OsCreateNewFile(const char* path) {
-    unsigned long error;
-    std::string parent = Parent(path);
-    if (Armed(m->failCreate, parent, &error)) return Fail(error), nullptr;
-    if (!mem::FolderExists(parent)) return Fail(OsErrPathNotFound), nullptr;
-    if (m->files.count(Upper(path))) return Fail(80), nullptr;  // ERROR_FILE_EXISTS
-    m->files[Upper(path)] = FileEntry{path, ""};
+OsFile OsHoldFolder(const char* path) {
+    if (!mem::FolderExists(path)) return Fail(OsErrFileNotFound), nullptr;
+    if (IsLink(path)) return Fail(OsErrLinkInTheWay), nullptr;
+    m->held[FolderKey(path)]++;
+    return new std::string(FolderKey(path));
+}
+
+void OsReleaseFolder(OsFile folder) {
+    std::string* key = (std::string*)folder;
+    if (!--m->held[*key]) m->held.erase(*key);
+    delete key;
+}
+
+// A file that takes its final name while its folder is not held.
+static void NoteUnheld(const std::string& path) {
+    if (!m->held.count(FolderKey(Parent(path)))) m->unheldWrites.push_back(path);
+}
+
+int OsIsNotLink(const char* path) {
+    if (IsLink(path)) return Fail(OsErrLinkInTheWay), 0;
+    return 1;
+}
+
+static OsFile OpenForWriting(const std::string& path) {
     OpenFile* f = new OpenFile{path, ~0ul, 0};
-    auto it = m->failWrite.find(FolderKey(parent));
+    auto it = m->failWrite.find(FolderKey(Parent(path)));
     if (it != m->failWrite.end()) {
         f->failAfter = it->second.first;
         f->failError = it->second.second;
         m->failWrite.erase(it);
     }
     return f;
+}
+
+OsFile OsCreateNewFile(const char* path) {
+    unsigned long error;
+    std::string parent = Parent(path);
+    if (Armed(m->failCreate, parent, &error)) return Fail(error), nullptr;
+    if (!mem::FolderExists(parent)) return Fail(OsErrPathNotFound), nullptr;
+    if (m->files.count(Upper(path)) || mem::FolderExists(path)) return Fail(OsErrFileExists), nullptr;
+    m->files[Upper(path)] = FileEntry{path, ""};
+    return OpenForWriting(path);
+}
+
+OsFile OsOverwriteFile(const char* path) {
+    unsigned long error;
+    std::string parent = Parent(path);
+    if (Armed(m->failCreate, parent, &error)) return Fail(error), nullptr;
+    if (!mem::FolderExists(parent)) return Fail(OsErrPathNotFound), nullptr;
+    if (IsLink(path)) return Fail(OsErrLinkInTheWay), nullptr;
+    if (mem::FolderExists(path)) return Fail(OsErrAccessDenied), nullptr;
+    NoteUnheld(path);
+    m->files[Upper(path)] = FileEntry{path, ""};
+    return OpenForWriting(path);
 }
 
 int OsWriteFile(OsFile file, const void* data, unsigned long size) {
@@ -433,31 +488,47 @@ int OsWriteFile(OsFile file, const void* data, unsigned long size) {
     return 1;
 }
 
+int OsRenameOpenFile(OsFile file, const char* to) {
+    OpenFile* f = (OpenFile*)file;
+    unsigned long error;
+    if (Armed(m->failReplace, to, &error)) return Fail(error), 0;
+    if (!mem::FolderExists(Parent(to))) return Fail(OsErrPathNotFound), 0;
+    if (mem::FolderExists(to)) return Fail(OsErrAccessDenied), 0;
+    auto it = m->files.find(Upper(f->path));
+    FileEntry moved{to, it->second.data};
+    m->files.erase(it);
+    // A link there is replaced itself, as the real rename does.
+    m->links.erase(FolderKey(to));
+    m->files[Upper(to)] = moved;
+    f->path = to;
+    NoteUnheld(to);
+    return 1;
+}
+
+void OsDiscardFile(OsFile file) {
+    OpenFile* f = (OpenFile*)file;
+    m->files.erase(Upper(f->path));
+    delete f;
+}
+
 int OsCloseFile(OsFile file) {
     delete (OpenFile*)file;
     return 1;
 }
 
-int OsDeleteFile(const char* path) {
-    if (!m->files.erase(Upper(path))) return Fail(OsErrFileNotFound), 0;
-    return 1;
-}
-
-int OsReplaceFile(const char* from, const char* to) {
+int OsDeletePlainFile(const char* path) {
     unsigned long error;
-    if (Armed(m->failReplace, to, &error)) return Fail(error), 0;
-    auto it = m->files.find(Upper(from));
-    if (it == m->files.end()) return Fail(OsErrFileNotFound), 0;
-    if (!mem::FolderExists(Parent(to))) return Fail(OsErrPathNotFound), 0;
-    FileEntry moved{to, it->second.data};
-    m->files.erase(it);
-    m->files[Upper(to)] = moved;
+    if (Armed(m->failDelete, path, &error)) return Fail(error), 0;
+    if (!m->files.count(Upper(path))) return Fail(OsErrFileNotFound), 0;
+    if (IsLink(path)) return Fail(OsErrLinkInTheWay), 0;
+    m->files.erase(Upper(path));
     return 1;
 }
 
 int OsAppendToExistingFile(const char* path, const char* text) {
     auto it = m->files.find(Upper(path));
     if (it == m->files.end()) return Fail(OsErrFileNotFound), 0;
+    if (IsLink(path)) return Fail(OsErrLinkInTheWay), 0;
     for (const char* p = text; *p; p++) {
         if (*p == '\n') it->second.data += '\r';
         it->second.data += *p;

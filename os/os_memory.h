@@ -41,6 +41,12 @@ void PutFile(const std::string& path, const std::string& data);
 bool GetFile(const std::string& path, std::string* data);
 std::vector<std::string> FilesIn(const std::string& folder);  // names, sorted
 std::string CurrentDirectory();
+// Turns an existing folder or file into a link (a junction or symbolic link):
+// its contents stay where they are, but the seam's calls see a link there.
+void MakeLink(const std::string& path);
+int HeldFolderCount();  // folders held and not yet released
+// Files that took their final name while their folder was not held.
+const std::vector<std::string>& UnheldWrites();
 
 // Armed failures. A path matches case-insensitively; error 0 disarms.
 void FailCreateDirectory(const std::string& path, unsigned long error);
@@ -49,7 +55,8 @@ void FailEnterDirectory(const std::string& path, unsigned long error);
 void FailCreateFile(const std::string& folder, unsigned long error);  // any file in folder
 // The first write to a new file in `folder` stores `keepBytes` bytes, then fails.
 void FailWriteAfter(const std::string& folder, unsigned long keepBytes, unsigned long error);
-void FailReplace(const std::string& path, unsigned long error);
+void FailReplace(const std::string& path, unsigned long error);  // renaming onto path
+void FailDelete(const std::string& path, unsigned long error);
 void FailRegCreate(const std::string& key, unsigned long error);
 // Every SetCurrentDirectory call, in order, for checking the texts tested.
 const std::vector<std::string>& DirectoryProbes();

@@ -105,9 +105,61 @@ int OsSetCurrentDirectory(const char* path) { return SetCurrentDirectoryA(path) 
 
 int OsCreateDirectory(const char* path) { return CreateDirectoryA(path, NULL) != 0; }
 
+// A junction, mount point or symbolic link: reparse points that stand for
+// another name. Others (cloud placeholders, deduplicated files) are plain
+// files and folders to the user.
+static int IsLink(HANDLE h) {
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof(tag))) return 0;
+    return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+static void CloseKeepingError(HANDLE h, DWORD error) {
+    CloseHandle(h);
+    SetLastError(error);
+}
+
+OsFile OsHoldFolder(const char* path) {
+    HANDLE h = CreateFileA(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (h == INVALID_HANDLE_VALUE) return NULL;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info)) return CloseKeepingError(h, GetLastError()), (OsFile)NULL;
+    if (IsLink(h)) return CloseKeepingError(h, OsErrLinkInTheWay), (OsFile)NULL;
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return CloseKeepingError(h, ERROR_DIRECTORY), (OsFile)NULL;
+    return (OsFile)h;
+}
+
+void OsReleaseFolder(OsFile folder) { CloseHandle((HANDLE)folder); }
+
+int OsIsNotLink(const char* path) {
+    // Attributes only: opens even a file a host holds without sharing.
+    HANDLE h = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (h == INVALID_HANDLE_VALUE) return 1;
+    int link = IsLink(h);
+    CloseHandle(h);
+    if (link) SetLastError(OsErrLinkInTheWay);
+    return !link;
+}
+
 OsFile OsCreateNewFile(const char* path) {
-    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    // DELETE: it is renamed or deleted through this handle, never by name.
+    HANDLE h = CreateFileA(path, GENERIC_WRITE | DELETE, 0, NULL, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
     return h == INVALID_HANDLE_VALUE ? NULL : (OsFile)h;
+}
+
+OsFile OsOverwriteFile(const char* path) {
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, NULL, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (h == INVALID_HANDLE_VALUE) return NULL;
+    // Opened as it is, a link that slipped in since the caller looked is
+    // refused here rather than emptied.
+    if (IsLink(h)) return CloseKeepingError(h, OsErrLinkInTheWay), (OsFile)NULL;
+    if (!SetEndOfFile(h)) return CloseKeepingError(h, GetLastError()), (OsFile)NULL;
+    return (OsFile)h;
 }
 
 int OsWriteFile(OsFile file, const void* data, unsigned long size) {
@@ -125,6 +177,39 @@ int OsWriteFile(OsFile file, const void* data, unsigned long size) {
     return 1;
 }
 
+int OsRenameOpenFile(OsFile file, const char* to) {
+    // Flush first so a full disk is reported here rather than lost.
+    if (!FlushFileBuffers((HANDLE)file)) return 0;
+    // The rename takes a native path: \??\C:\..., \??\UNC\server\...
+    const char* rest = to;
+    const WCHAR* prefix = L"\\??\\";
+    if (to[0] == '\\' && to[1] == '\\' && (to[2] == '?' || to[2] == '.') && to[3] == '\\') {
+        rest = to + 4;
+    } else if (to[0] == '\\' && to[1] == '\\') {
+        rest = to + 2;
+        prefix = L"\\??\\UNC\\";
+    }
+    union {
+        FILE_RENAME_INFO info;
+        BYTE bytes[sizeof(FILE_RENAME_INFO) + (MAX_PATH + 16) * sizeof(WCHAR)];
+    } rename;
+    ZeroMemory(&rename, sizeof(rename));
+    WCHAR* name = rename.info.FileName;
+    int used = lstrlenW(prefix);
+    lstrcpyW(name, prefix);
+    int converted = MultiByteToWideChar(CP_ACP, 0, rest, -1, name + used, MAX_PATH);
+    if (!converted) return 0;
+    rename.info.ReplaceIfExists = TRUE;
+    rename.info.FileNameLength = (DWORD)((used + converted - 1) * sizeof(WCHAR));
+    return SetFileInformationByHandle((HANDLE)file, FileRenameInfo, &rename, sizeof(rename)) != 0;
+}
+
+void OsDiscardFile(OsFile file) {
+    FILE_DISPOSITION_INFO dispose = {TRUE};
+    SetFileInformationByHandle((HANDLE)file, FileDispositionInfo, &dispose, sizeof(dispose));
+    CloseHandle((HANDLE)file);
+}
+
 int OsCloseFile(OsFile file) {
     // Flush first so a full disk is reported here rather than lost.
     BOOL flushed = FlushFileBuffers((HANDLE)file);
@@ -134,17 +219,34 @@ int OsCloseFile(OsFile file) {
     return flushed && closed;
 }
 
-int OsDeleteFile(const char* path) { return DeleteFileA(path) != 0; }
-
-int OsReplaceFile(const char* from, const char* to) {
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+int OsDeletePlainFile(const char* path) {
+    // No backup semantics: a folder does not open.
+    HANDLE h = CreateFileA(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           NULL, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof(tag)))
+        return CloseKeepingError(h, GetLastError()), 0;
+    if (tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))
+        return CloseKeepingError(h, OsErrLinkInTheWay), 0;
+    FILE_DISPOSITION_INFO dispose = {TRUE};
+    BOOL deleted = SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof(dispose));
+    CloseKeepingError(h, deleted ? 0 : GetLastError());
+    return deleted != 0;
 }
 
 int OsAppendToExistingFile(const char* path, const char* text) {
     // OPEN_EXISTING: the log is switched on by creating the file by hand.
-    HANDLE h = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    // Anyone can make that name a link, a folder or a second name of a
+    // system file: only a plain file of one name is written.
+    HANDLE h = CreateFileA(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
     if (h == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info)) return CloseKeepingError(h, GetLastError()), 0;
+    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
+        info.nNumberOfLinks != 1)
+        return CloseKeepingError(h, OsErrLinkInTheWay), 0;
     // Text mode: every line feed goes out as CR LF.
     char buf[1024];
     DWORD used = 0, written;

@@ -33,34 +33,66 @@ static int IsExcluded(const char* fileName) {
     return 0;
 }
 
-// Writes the file beside its destination first and then swaps it in, so a
-// failed write (disk full, access denied) never destroys a plug-in that is
-// already installed there.
-static int WritePayloadFile(const char* path, const unsigned char* data, unsigned long size) {
+// "~qtsetupNN.tmp": what an install leaves behind only when it is killed
+// between writing a file and swapping it in.
+enum { TempNameCount = 100 };
+
+static int TempPath(char* temp, size_t size, int n) {
+    char name[32];
+    snprintf(name, sizeof(name), "~qtsetup%02d.tmp", n);
+    return CopyText(temp, size, targetFolder) && AppendText(temp, size, name);
+}
+
+void RemoveLeftoverTempFiles() {
     char temp[PayloadPathSize];
-    OsFile file = NULL;
-    for (int n = 0; n < 100 && !file; n++) {
-        char tempName[32];
-        snprintf(tempName, sizeof(tempName), "~qtsetup%02d.tmp", n);
-        if (!CopyText(temp, sizeof(temp), targetFolder) || !AppendText(temp, sizeof(temp), tempName)) {
-            NoteInstallFailure(path, OsErrFilenameTooLong);
-            return 0;
-        }
-        file = OsCreateNewFile(temp);
-        if (!file && OsLastError() != 80 && OsLastError() != 183) break;  // not "already exists"
-    }
+    for (int n = 0; n < TempNameCount; n++)
+        if (TempPath(temp, sizeof(temp), n)) OsDeletePlainFile(temp);
+}
+
+// Without a temporary file: only when none could be made because its name
+// does not fit or every one is taken. A write that fails then leaves that
+// one file damaged, and the install fails naming it.
+static int WriteInPlace(const char* path, const unsigned char* data, unsigned long size) {
+    OsFile file = OsOverwriteFile(path);
     if (!file) {
         NoteInstallFailure(path, OsLastError());
         return 0;
     }
     int written = OsWriteFile(file, data, size);
     unsigned long error = written ? 0 : OsLastError();
-    int closed = OsCloseFile(file);
-    if (written && !closed) error = OsLastError();
-    if (written && closed && OsReplaceFile(temp, path)) return 1;
-    if (!error) error = OsLastError();
-    OsDeleteFile(temp);
+    if (!OsCloseFile(file) && written) error = OsLastError();
+    if (!error) return 1;
     NoteInstallFailure(path, error);
+    return 0;
+}
+
+// Writes the file beside its destination first and then swaps it in, so a
+// failed write (disk full, access denied) never destroys a plug-in that is
+// already installed there. The temporary file is renamed or deleted through
+// its own handle: nobody can slip another file under its name meanwhile.
+static int WritePayloadFile(const char* path, const unsigned char* data, unsigned long size) {
+    // A link where the file goes would take the plug-in elsewhere.
+    if (!OsIsNotLink(path)) {
+        NoteInstallFailure(path, OsLastError());
+        return 0;
+    }
+    char temp[PayloadPathSize];
+    OsFile file = NULL;
+    for (int n = 0; n < TempNameCount && !file; n++) {
+        // The temporary name is never what fails an install: one too long
+        // for the path limit, or all of them taken, mean writing in place.
+        if (!TempPath(temp, sizeof(temp), n)) return WriteInPlace(path, data, size);
+        file = OsCreateNewFile(temp);
+        unsigned long error = file ? 0 : OsLastError();
+        if (!file && error != OsErrFileExists && error != OsErrAlreadyExists && error != OsErrAccessDenied) {
+            NoteInstallFailure(path, error);
+            return 0;
+        }
+    }
+    if (!file) return WriteInPlace(path, data, size);
+    if (OsWriteFile(file, data, size) && OsRenameOpenFile(file, path)) return OsCloseFile(file), 1;
+    NoteInstallFailure(path, OsLastError());
+    OsDiscardFile(file);
     return 0;
 }
 

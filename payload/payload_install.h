@@ -13,6 +13,10 @@ extern PathEntry ExcludeTable[PathEntryCount];
 
 void AddExclusion(const char* name);
 
+// Deletes temporary files that an earlier, killed install left in
+// targetFolder; those that cannot be deleted stay.
+void RemoveLeftoverTempFiles();
+
 // Resource-name enumeration callback; param carries the type in its low 16
 // bits. Returns 0 to stop the enumeration of that type.
 int InstallPayloadResource(OsModule module, int type, const char* name, intptr_t param);

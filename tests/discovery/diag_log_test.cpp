@@ -70,4 +70,23 @@ TEST_F(DiagLogTest, WithoutTheFileNothingIsWrittenAndTheFileIsNotCreated) {
     EXPECT_EQ(3u, StoredTexts().size());
 }
 
+// Registry text with a line break would forge a line: control characters are
+// written escaped, the backslashes of paths as they are.
+TEST_F(DiagLogTest, ControlCharactersInRegistryTextAreEscaped) {
+    LogOn();
+    Add("C:\\Hosts\\A", "HKEY_CURRENT_USER   software\\x\r\nx64 HKEY_LOCAL_MACHINE  forged\x01\t\x7f  ");
+    EXPECT_EQ("\r\n\r\nWow64\r\n"
+              "x32 HKEY_CURRENT_USER   software\\x\\r\\nx64 HKEY_LOCAL_MACHINE  forged\\x01\\t\\x7F    C:\\Hosts\\A\r\n",
+              Log());
+}
+
+// Anyone can turn the log's name into a link: then it is not written.
+TEST_F(DiagLogTest, ALogThatIsALinkIsNotWritten) {
+    mem::PutFile("c:\\inst581.txt", "the file the link points at");
+    mem::MakeLink("c:\\inst581.txt");
+    Run();
+    EXPECT_EQ("the file the link points at", Log());
+    EXPECT_EQ(3u, StoredTexts().size());
+}
+
 }  // namespace

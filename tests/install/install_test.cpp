@@ -107,6 +107,12 @@ TEST_F(InstallTest, AnUnusableFolderIsReportedForWhatItIs) {
              mem::FailEnterDirectory("C:\\Hosts\\Editor\\Plug-ins\\Varnholt", OsErrAccessDenied);
          },
          OsErrAccessDenied, "SYSTEM TEXT"},
+        {"the folder is a link to another place",
+         [] {
+             mem::AddFolder("C:\\Hosts\\Editor\\Plug-ins\\Varnholt");
+             mem::MakeLink("C:\\Hosts\\Editor\\Plug-ins\\Varnholt");
+         },
+         OsErrLinkInTheWay, "Setup does not write through links"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,7 +4,8 @@
 Each scenario sets a trap that a normal user could set, runs the real
 installer past it and checks that nothing of the attacker's ran or was
 written: DLLs planted beside the installer, a web link that must reach the
-registered browser, a diagnostic log that is a second name for another file.
+registered browser, a diagnostic log that is a second name for another file
+or that a registry value name would forge lines in.
 
   run_security.py --installer EXE --probe EXE --tool EXE --planted DLL
                   [--failures DIR] [--only NAME]...
@@ -129,8 +130,55 @@ def planted_dlls(scn):
     e.wait_exit(inst, "CANCEL")
 
 
+# ---------------------------------------------------------------- the diagnostic log
+
+VICTIM = "C:\\victim.ini"
+VICTIM_BYTES = b"[boot]\r\nshell=explorer.exe\r\n"
+FORGED_NAME = "plugins\\r\\nx64 HKEY_LOCAL_MACHINE  forged  C:\\Windows"
+
+
+def seed_log(args):
+    def do(wine):
+        e.seed(e.HOSTS_REGISTRY, e.HOSTS_FOLDERS)(wine)
+        os.makedirs(w.host_path(wine.prefix, "C:\\sectool"), exist_ok=True)
+        shutil.copy(args.tool, w.host_path(wine.prefix, TOOL))
+        # A value name that carries a line break of its own.
+        code, text = wine.run([TOOL, "setvalue", "Software\\Varnholt\\Forged", FORGED_NAME, "C:\\Graphics\\Filters"])
+        e.check_eq(0, code, "forged value: %s" % text)
+    return do
+
+
+def open_and_close(scn):
+    inst = scn.open()
+    inst.key("Escape")
+    e.wait_exit(inst, "Escape")
+
+
+def diagnostic_log(scn):
+    log = scn.path(e.LOG_FILE)
+    victim = scn.path(VICTIM)
+    # The log's name made a second name of a file the user may not write.
+    os.unlink(log)
+    with open(victim, "wb") as f:
+        f.write(VICTIM_BYTES)
+    code, text = scn.wine.run([TOOL, "hardlink", e.LOG_FILE, VICTIM])
+    e.check_eq(0, code, "hard link: %s" % text)
+    open_and_close(scn)
+    e.check_eq(VICTIM_BYTES, w.read_bytes(victim), "the file behind the log's second name")
+    # A plain log: the forged value name stays on its own line, escaped.
+    os.unlink(log)
+    open(log, "wb").close()
+    open_and_close(scn)
+    lines = w.read_bytes(log).decode("latin-1").split("\r\n")
+    forged = [l for l in lines if "forged" in l]
+    w.log("    forged line: %s" % forged)
+    e.check_eq(["x32 HKEY_CURRENT_USER   software\\varnholt\\forged  plugins\\r\\nx64 hkey_local_machine  forged  "
+                "c:\\windows    C:\\Graphics\\Filters"], forged, "the line of the forged value")
+
+
 SCENARIOS = [
     ("planted-dlls", "attacks", planted_dlls),
+    ("diagnostic-log", "logs", diagnostic_log),
 ]
 
 
@@ -148,6 +196,7 @@ def main():
         setattr(args, name, os.path.abspath(getattr(args, name)))
     args.payload32 = args.payload64 = None
     e.MACHINES["attacks"] = seed_attacks(args)
+    e.MACHINES["logs"] = seed_log(args)
     started = time.time()
     run = e.Run(args)
     passed = failed = 0

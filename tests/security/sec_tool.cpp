@@ -10,6 +10,8 @@
 //   sec_tool hardlink LINK TARGET    a second name for the file TARGET
 //   sec_tool attributes PATH         the attributes of PATH itself (not of
 //                                    what a link there points at)
+//   sec_tool setvalue KEY NAME DATA  a REG_SZ value under HKEY_CURRENT_USER\KEY;
+//                                    \r, \n and \t in NAME stand for themselves
 // Exit code 0 when the step worked; otherwise 1 and the Win32 error printed.
 #include <windows.h>
 #include <psapi.h>
@@ -132,6 +134,30 @@ int Attributes(const char* path) {
     return 0;
 }
 
+// Registry names may hold any character; the command line cannot carry them.
+int SetValue(const char* key, const char* name, const char* data) {
+    char unescaped[512];
+    size_t used = 0;
+    for (const char* p = name; *p && used + 1 < sizeof unescaped; p++) {
+        if (p[0] == '\\' && (p[1] == 'r' || p[1] == 'n' || p[1] == 't')) {
+            unescaped[used++] = p[1] == 'r' ? '\r' : p[1] == 'n' ? '\n' : '\t';
+            p++;
+        } else {
+            unescaped[used++] = *p;
+        }
+    }
+    unescaped[used] = 0;
+    HKEY h;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &h, NULL)) return Fail("RegCreateKeyEx");
+    LONG rc = RegSetValueExA(h, unescaped, 0, REG_SZ, (const BYTE*)data, (DWORD)strlen(data) + 1);
+    RegCloseKey(h);
+    if (rc) {
+        SetLastError(rc);
+        return Fail("RegSetValueEx");
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +171,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && !strcmp(argv[1], "hardlink"))
         return CreateHardLinkA(argv[2], argv[3], NULL) ? 0 : Fail("CreateHardLink");
     if (argc == 3 && !strcmp(argv[1], "attributes")) return Attributes(argv[2]);
-    printf("usage: sec_tool modules|record|junction|symlink|dirlink|hardlink|attributes ...\n");
+    if (argc == 5 && !strcmp(argv[1], "setvalue")) return SetValue(argv[2], argv[3], argv[4]);
+    printf("usage: sec_tool modules|record|junction|symlink|dirlink|hardlink|attributes|setvalue ...\n");
     return 2;
 }
