@@ -40,7 +40,7 @@ HMODULE LoadSystemLibrary(const char* name) {
     return LoadLibraryExA(path, NULL, dllSearchRestricted ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
-static FARPROC SystemProc(HMODULE* module, const char* dll, const char* name) {
+FARPROC SystemProc(HMODULE* module, const char* dll, const char* name) {
     if (!*module) *module = LoadSystemLibrary(dll);
     return *module ? GetProcAddress(*module, name) : NULL;
 }

@@ -14,6 +14,9 @@ int RestrictDllSearch();
 
 // A DLL of the system folder, loaded by its full path; null when it cannot be.
 HMODULE LoadSystemLibrary(const char* name);
+// A function of a system DLL, loaded into *module on first use; null when
+// either is missing.
+FARPROC SystemProc(HMODULE* module, const char* dll, const char* name);
 
 // Puts the calling thread into a single-threaded COM apartment, as the shell
 // requires before its picker runs; kept for the life of the thread. Nonzero

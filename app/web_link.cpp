@@ -18,11 +18,6 @@ typedef HINSTANCE(WINAPI* ShellExecuteAFn)(HWND, const char*, const char*, const
 
 static HMODULE ole32, oleaut32, shell32;
 
-static FARPROC Proc(HMODULE* module, const char* dll, const char* name) {
-    if (!*module) *module = LoadSystemLibrary(dll);
-    return *module ? GetProcAddress(*module, name) : NULL;
-}
-
 static void Release(IUnknown* object) {
     if (object) object->Release();
 }
@@ -33,7 +28,7 @@ static void EmptyVariant(VARIANT* v) { ZeroMemory(v, sizeof(*v)); }
 // The desktop's folder view -> its Shell.Application object, which runs in
 // the shell's process.
 static IShellDispatch2* DesktopShell() {
-    CoCreateInstanceFn create = (CoCreateInstanceFn)(void*)Proc(&ole32, "ole32.dll", "CoCreateInstance");
+    CoCreateInstanceFn create = (CoCreateInstanceFn)(void*)SystemProc(&ole32, "ole32.dll", "CoCreateInstance");
     if (!create) return NULL;
     IShellWindows* windows = NULL;
     IDispatch* desktop = NULL;
@@ -68,8 +63,8 @@ static IShellDispatch2* DesktopShell() {
 }
 
 static int OpenAsDesktopUser(const char* url) {
-    SysAllocStringFn allocString = (SysAllocStringFn)(void*)Proc(&oleaut32, "oleaut32.dll", "SysAllocString");
-    SysFreeStringFn freeString = (SysFreeStringFn)(void*)Proc(&oleaut32, "oleaut32.dll", "SysFreeString");
+    SysAllocStringFn allocString = (SysAllocStringFn)(void*)SystemProc(&oleaut32, "oleaut32.dll", "SysAllocString");
+    SysFreeStringFn freeString = (SysFreeStringFn)(void*)SystemProc(&oleaut32, "oleaut32.dll", "SysFreeString");
     if (!allocString || !freeString || !EnterComApartment()) return 0;
     WCHAR wide[1024];
     if (!MultiByteToWideChar(CP_ACP, 0, url, -1, wide, sizeof(wide) / sizeof(wide[0]))) return 0;
@@ -96,6 +91,6 @@ void OpenWebPage(HWND owner, const char* url) {
     if (OpenAsDesktopUser(url)) return;
     // No desktop shell to ask (another shell, a service session, Wine): the
     // page opens from here, as before.
-    ShellExecuteAFn shellExecute = (ShellExecuteAFn)(void*)Proc(&shell32, "shell32.dll", "ShellExecuteA");
+    ShellExecuteAFn shellExecute = (ShellExecuteAFn)(void*)SystemProc(&shell32, "shell32.dll", "ShellExecuteA");
     if (shellExecute) shellExecute(owner, "open", url, NULL, NULL, SW_SHOWMAXIMIZED);
 }

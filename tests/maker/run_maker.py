@@ -42,6 +42,9 @@ PLUGIN32 = "Zebra Mosaic.8bf"
 PLUGIN64 = "Zebra Mosaic (x64).8bf"
 PRESETS = "ZebraPresetsSketchesbin"
 README = "Read Me.txt"
+# A resource name with a blank in it, and one that must not start with "#".
+NOTES = "Zebra  Notes.txt"
+TIPS = "#1 Zebra tips.txt"
 DRAWMILL = "HKCU\\Software\\Varnholt\\Drawmill"
 
 
@@ -84,6 +87,8 @@ class Fixture:
             PLUGIN64: w.read_bytes(args.plugin64),
             PRESETS: bytes((i * 7 + 3) & 0xFF for i in range(800)),  # 768 used, the rest ignored
             README: b"Zebra Mosaic: copy the plug-in into your editor's Plug-ins folder.\r\n",
+            NOTES: b"two blanks\r\n",
+            TIPS: b"tip one\r\n",
         }
         for name, data in self.files.items():
             write(os.path.join(self.payload, name), data)
@@ -204,8 +209,9 @@ def installed(scn, fx):
     inst.click(*w.INSTALL_AT)
     img = e.wait_finished(scn, inst)
     folder = scn.path(target)
-    check_eq(sorted([PLUGIN32, PLUGIN64, README]), w.files_in(folder), "files under the maker's names")
-    for name in (PLUGIN32, PLUGIN64, README):
+    names = [PLUGIN32, PLUGIN64, README, NOTES, TIPS]
+    check_eq(sorted(names), w.files_in(folder), "files under the maker's names")
+    for name in names:
         check(w.read_bytes(os.path.join(folder, name)) == fx.files[name], "%s byte for byte" % name)
     check_eq(hex(w.MACHINE_AMD64), hex(w.pe_machine(os.path.join(folder, PLUGIN64))), "64-bit build")
     check_presets(scn.wine, fx.files[PRESETS])
