@@ -1,8 +1,8 @@
 #include "app/install_log.h"
 
-#include <stdio.h>
 #include <string.h>
 
+#include "common/text.h"
 #include "os/os.h"
 #include "payload/install_target.h"
 
@@ -11,11 +11,18 @@ static OsFile logFile;
 void LogInstallLine(const char* what, const char* subject, const char* detail) {
     if (!logFile) return;
     char line[1200];
-    int length = snprintf(line, sizeof(line), "%s\t%s%s%s\r\n", what, subject, detail[0] ? "\t" : "", detail);
+    line[0] = 0;
+    int whole = AppendTextCut(line, sizeof(line), what);
+    whole &= AppendTextCut(line, sizeof(line), "\t");
+    whole &= AppendTextCut(line, sizeof(line), subject);
+    if (detail[0]) {
+        whole &= AppendTextCut(line, sizeof(line), "\t");
+        whole &= AppendTextCut(line, sizeof(line), detail);
+    }
+    whole &= AppendTextCut(line, sizeof(line), "\r\n");
+    int length = (int)strlen(line);
     // A line that does not fit keeps its start and still ends the line.
-    if (length < 0) return;
-    if ((size_t)length >= sizeof(line)) {
-        length = (int)sizeof(line) - 1;
+    if (!whole) {
         line[length - 2] = '\r';
         line[length - 1] = '\n';
     }
@@ -29,9 +36,12 @@ static void LogInstallStep(const char* path, unsigned long error) {
         return;
     }
     char reason[512];
-    if (!OsErrorText(error, reason, sizeof(reason))) snprintf(reason, sizeof(reason), "no text for it");
+    if (!OsErrorText(error, reason, sizeof(reason))) CopyText(reason, sizeof(reason), "no text for it");
     char detail[600];
-    snprintf(detail, sizeof(detail), "error %lu: %s", error, reason);
+    CopyText(detail, sizeof(detail), "error ");
+    AppendNumber(detail, sizeof(detail), error, 1);
+    AppendText(detail, sizeof(detail), ": ");
+    AppendTextCut(detail, sizeof(detail), reason);
     LogInstallLine("failed", path, detail);
 }
 

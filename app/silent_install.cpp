@@ -1,7 +1,5 @@
 #include "app/silent_install.h"
 
-#include <stdio.h>
-
 #include "app/folder_items.h"
 #include "app/install.h"
 #include "app/install_log.h"
@@ -47,16 +45,28 @@ int RunCommandLine(const CommandLine& options, int parsed, char* box, size_t siz
     if (options.logPath[0] && !OpenInstallLog(options.logPath)) {
         char reason[400];
         OsErrorText(OsLastError(), reason, sizeof(reason));
-        if (!options.silent) snprintf(box, size, "The log file cannot be opened:\n%s\n\n%s", options.logPath, reason);
+        if (!options.silent) {
+            AppendTextCut(box, size, "The log file cannot be opened:\n");
+            AppendTextCut(box, size, options.logPath);
+            AppendTextCut(box, size, "\n\n");
+            AppendTextCut(box, size, reason);
+        }
         return ExitBadCommandLine;
     }
     int code = ExitOk;
     if (!parsed) {
         LogInstallLine("bad switch", options.badSwitch, options.problem);
-        if (!options.silent) snprintf(box, size, "The switch %s %s.\n\n%s", options.badSwitch, options.problem, usage);
+        if (!options.silent) {
+            AppendTextCut(box, size, "The switch ");
+            AppendTextCut(box, size, options.badSwitch);
+            AppendTextCut(box, size, " ");
+            AppendTextCut(box, size, options.problem);
+            AppendTextCut(box, size, ".\n\n");
+            AppendTextCut(box, size, usage);
+        }
         code = ExitBadCommandLine;
     } else if (options.help) {
-        snprintf(box, size, "%s", usage);
+        AppendTextCut(box, size, usage);
     } else if (options.silent) {
         code = RunSilentInstall(options);
     } else {

@@ -19,6 +19,25 @@ int AppendText(char* dst, size_t size, const char* src) {
     return 1;
 }
 
+int AppendTextCut(char* dst, size_t size, const char* src) {
+    if (!size) return !*src;
+    size_t used = strlen(dst);
+    for (; *src && used + 1 < size; src++) dst[used++] = *src;
+    dst[used] = 0;
+    return !*src;
+}
+
+int AppendNumber(char* dst, size_t size, unsigned long value, int minDigits) {
+    char digits[24];
+    int n = sizeof(digits) - 1;
+    digits[n] = 0;
+    do {
+        digits[--n] = (char)('0' + value % 10);
+        value /= 10;
+    } while (n > 0 && (value || (int)sizeof(digits) - 1 - n < minDigits));
+    return AppendText(dst, size, digits + n);
+}
+
 void LowerAscii(char* text) {
     for (; *text; text++)
         if (*text >= 'A' && *text <= 'Z') *text = (char)(*text + 32);

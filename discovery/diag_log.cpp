@@ -1,6 +1,5 @@
 #include "discovery/diag_log.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "os/process.h"
@@ -21,7 +20,12 @@ static void AppendEscaped(char* line, size_t size, const char* text) {
         if (*p == '\r') strcpy(escaped, "\\r");
         else if (*p == '\n') strcpy(escaped, "\\n");
         else if (*p == '\t') strcpy(escaped, "\\t");
-        else if (*p < 0x20 || *p == 0x7F) snprintf(escaped, sizeof(escaped), "\\x%02X", *p);
+        else if (*p < 0x20 || *p == 0x7F) {
+            escaped[0] = '\\';
+            escaped[1] = 'x';
+            escaped[2] = "0123456789ABCDEF"[*p >> 4];
+            escaped[3] = "0123456789ABCDEF"[*p & 15];
+        }
         size_t length = strlen(escaped);
         if (used + length + 1 > size) break;
         memcpy(line + used, escaped, length + 1);

@@ -1,6 +1,5 @@
 #include "discovery/key_scan.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "common/text.h"
@@ -60,8 +59,8 @@ const char* HiveLabel(OsHive hive) {
 // The description only feeds the diagnostic log, so one too long for its
 // buffer is cut rather than costing the folder.
 void AppendPiece(ScanBuffers& b, const char* piece) {
-    size_t used = strlen(b.description);
-    snprintf(b.description + used, sizeof(b.description) - used, "%s  ", piece);
+    AppendTextCut(b.description, sizeof(b.description), piece);
+    AppendTextCut(b.description, sizeof(b.description), "  ");
 }
 
 // 1 when the value names a plug-in folder of the host; may append the suffix
@@ -84,8 +83,8 @@ int AcceptValue(const ScanRequest& r, ScanBuffers& b) {
     return !r.suffix || AppendText(data, sizeof(b.valueData), r.suffix);
 }
 
-void ScanValues(const ScanRequest& r, OsHive hive, ScanBuffers& b) {
-    while (EnumStringValue(hive, b.keyPath, b.valueName, b.valueData) == 0) {
+void ScanValues(const ScanRequest& r, OsHive hive, OsKey key, ScanBuffers& b) {
+    while (EnumStringValueOfKey(key, b.valueName, b.valueData) == 0) {
         if (!AcceptValue(r, b)) continue;
         b.description[0] = 0;
         AppendPiece(b, HiveLabel(hive));
@@ -96,23 +95,37 @@ void ScanValues(const ScanRequest& r, OsHive hive, ScanBuffers& b) {
 }
 
 // Pre-order, depth first: a key's values, then each subkey with its subtree.
+// Each key on the way down stays open (open[level]) until its subtree is done.
 void WalkHive(const ScanRequest& r, OsHive hive, const char* startKey, KeyPathStack& stack,
               ScanBuffers& b) {
     if (!CopyText(b.keyPath, sizeof(b.keyPath), startKey)) return;
+    OsKey open[KeyPathDepth + 1];
+    int level = 0;
+    valueIndex = 0;
+    if (OsRegOpenKey(hive, b.keyPath, use64View, &open[0]) != OsOk) return;
     int index = 0;
-    ScanValues(r, hive, b);
+    ScanValues(r, hive, open[0], b);
     for (;;) {
         b.description[0] = 0;
-        if (EnumSubkeyName(hive, b.keyPath, b.description, index) == 0) {
+        if (EnumSubkeyNameOfKey(open[level], b.description, index) == 0) {
             // A subkey too deep or with too long a path is passed over.
-            if (stack.Push(b.keyPath, b.description, index))
-                ScanValues(r, hive, b);
-            else
+            if (!stack.Push(b.keyPath, b.description, index)) {
                 index++;
+                continue;
+            }
+            // One that cannot be opened yields neither values nor subkeys.
+            if (OsRegOpenSubKey(open[level], b.description, use64View, &open[level + 1]) != OsOk) {
+                index = stack.Pop(b.keyPath) + 1;
+                continue;
+            }
+            level++;
+            ScanValues(r, hive, open[level], b);
             continue;
         }
+        OsRegCloseKey(open[level]);
         int parentIndex = stack.Pop(b.keyPath);
         if (parentIndex < 0) return;
+        level--;
         index = parentIndex + 1;
     }
 }
@@ -124,8 +137,9 @@ void ScanHostKeys(const char* rootKey, const char* vendorKey, const char* keywor
     ScanRequest request = {keyword, nameFilter, suffix};
     ScanBuffers buffers;
     char startKey[ScanTextSize];
-    int n = snprintf(startKey, sizeof(startKey), "%s\\%s", rootKey, vendorKey);
-    if (n < 0 || n >= (int)sizeof(startKey)) return;
+    if (!CopyText(startKey, sizeof(startKey), rootKey) || !AppendText(startKey, sizeof(startKey), "\\") ||
+        !AppendText(startKey, sizeof(startKey), vendorKey))
+        return;
     KeyPathStack stack;
     stack.Reset();
     WalkHive(request, OsHiveCurrentUser, startKey, stack, buffers);

@@ -28,6 +28,22 @@ long ReadStringValue(OsHive hive, const char* subKey, const char* valueName, cha
     return rc;
 }
 
+long EnumStringValueOfKey(OsKey key, char* nameOut, char* dataOut) {
+    unsigned long type = OsRegSz, nameSize = RegTextSize, dataSize = RegTextSize;
+    long rc = OsRegEnumValue(key, (unsigned long)valueIndex, nameOut, &nameSize, &type, dataOut,
+                             &dataSize);
+    if (!rc && type == OsRegSz) rc = EndText(dataOut, dataSize);
+    if (type != OsRegSz) dataOut[0] = 0;
+    valueIndex++;
+    if (rc) valueIndex = 0;
+    return rc;
+}
+
+long EnumSubkeyNameOfKey(OsKey key, char* nameOut, int index) {
+    unsigned long nameSize = RegTextSize;
+    return OsRegEnumKey(key, (unsigned long)index, nameOut, &nameSize);
+}
+
 long EnumStringValue(OsHive hive, const char* subKey, char* nameOut, char* dataOut) {
     OsKey key;
     long rc = OsRegOpenKey(hive, subKey, use64View, &key);
@@ -35,14 +51,8 @@ long EnumStringValue(OsHive hive, const char* subKey, char* nameOut, char* dataO
         valueIndex = 0;
         return rc;
     }
-    unsigned long type = OsRegSz, nameSize = RegTextSize, dataSize = RegTextSize;
-    rc = OsRegEnumValue(key, (unsigned long)valueIndex, nameOut, &nameSize, &type, dataOut,
-                        &dataSize);
-    if (!rc && type == OsRegSz) rc = EndText(dataOut, dataSize);
-    if (type != OsRegSz) dataOut[0] = 0;
-    valueIndex++;
+    rc = EnumStringValueOfKey(key, nameOut, dataOut);
     OsRegCloseKey(key);
-    if (rc) valueIndex = 0;
     return rc;
 }
 
@@ -50,8 +60,7 @@ long EnumSubkeyName(OsHive hive, const char* subKey, char* nameOut, int index) {
     OsKey key;
     long rc = OsRegOpenKey(hive, subKey, use64View, &key);
     if (rc) return rc;
-    unsigned long nameSize = RegTextSize;
-    rc = OsRegEnumKey(key, (unsigned long)index, nameOut, &nameSize);
+    rc = EnumSubkeyNameOfKey(key, nameOut, index);
     OsRegCloseKey(key);
     return rc;
 }

@@ -45,6 +45,8 @@ enum { OsRegSz = 1, OsRegExpandSz = 2, OsRegBinary = 3, OsRegDword = 4, OsRegMul
 // (KEY_READ | KEY_WOW64_64KEY); zero for the installer's own view, which on
 // 64-bit Windows is the 32-bit one.
 long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key);
+// Opens the subkey `name` of an open key, in the same way.
+long OsRegOpenSubKey(OsKey parent, const char* name, int view64, OsKey* key);
 long OsRegQueryValue(OsKey key, const char* valueName, unsigned long* type,
                      void* data, unsigned long* dataSize);
 long OsRegEnumValue(OsKey key, unsigned long index, char* name, unsigned long* nameSize,

@@ -280,6 +280,18 @@ long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
     return OsOk;
 }
 
+long OsRegOpenSubKey(OsKey parent, const char* name, int, OsKey* key) {
+    Key* k = ((OpenKey*)parent)->key;
+    for (const std::string& part : SplitPath(name)) {
+        auto it = k->subkeys.find(Upper(part));
+        if (it == k->subkeys.end()) return OsErrFileNotFound;
+        k = it->second.get();
+    }
+    *key = new OpenKey{k};
+    m->openKeys++;
+    return OsOk;
+}
+
 static long CopyOut(const std::string& src, void* dst, unsigned long* size) {
     if (!dst) {
         *size = (unsigned long)src.size();

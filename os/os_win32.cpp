@@ -16,11 +16,21 @@ static HKEY HiveKey(OsHive hive) {
     }
 }
 
-long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
+static REGSAM ReadAccess(int view64) {
     // Asked only when it matters: on 32-bit Windows there is no 64-bit view.
-    REGSAM access = RegistryReadAccess(sizeof(void*) == 8, view64 ? OsIsWow64() : 0, view64);
+    return RegistryReadAccess(sizeof(void*) == 8, view64 ? OsIsWow64() : 0, view64);
+}
+
+long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
     HKEY h = NULL;
-    long rc = RegOpenKeyExA(HiveKey(hive), subKey, 0, access, &h);
+    long rc = RegOpenKeyExA(HiveKey(hive), subKey, 0, ReadAccess(view64), &h);
+    *key = h;
+    return rc;
+}
+
+long OsRegOpenSubKey(OsKey parent, const char* name, int view64, OsKey* key) {
+    HKEY h = NULL;
+    long rc = RegOpenKeyExA((HKEY)parent, name, 0, ReadAccess(view64), &h);
     *key = h;
     return rc;
 }

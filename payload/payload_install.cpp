@@ -1,6 +1,5 @@
 #include "payload/payload_install.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "payload/install_target.h"
@@ -38,9 +37,8 @@ static int IsExcluded(const char* fileName) {
 enum { TempNameCount = 100 };
 
 static int TempPath(char* temp, size_t size, int n) {
-    char name[32];
-    snprintf(name, sizeof(name), "~qtsetup%02d.tmp", n);
-    return CopyText(temp, size, targetFolder) && AppendText(temp, size, name);
+    return CopyText(temp, size, targetFolder) && AppendText(temp, size, "~qtsetup") &&
+           AppendNumber(temp, size, (unsigned long)n, 2) && AppendText(temp, size, ".tmp");
 }
 
 void RemoveLeftoverTempFiles() {
@@ -125,7 +123,9 @@ int InstallPayloadResource(OsModule module, int, const char* name, intptr_t para
     char path[PayloadPathSize];
     if (!CopyText(path, sizeof(path), targetFolder) || !AppendText(path, sizeof(path), fileName)) {
         char shown[TargetFolderSize + PayloadNameSize];
-        snprintf(shown, sizeof(shown), "%s%s", targetFolder, fileName);
+        // Both parts fit: the buffer is as large as the two together.
+        CopyText(shown, sizeof(shown), targetFolder);
+        AppendText(shown, sizeof(shown), fileName);
         NoteInstallFailure(shown, OsErrFilenameTooLong);
         return 1;
     }

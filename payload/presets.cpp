@@ -1,8 +1,8 @@
 #include "payload/presets.h"
 
-#include <stdio.h>
 #include <string.h>
 
+#include "common/text.h"
 #include "os/os.h"
 
 struct PresetLayout {
@@ -36,7 +36,8 @@ void WritePresetBlocks(const char* tag, const unsigned char* data, unsigned long
             // A short resource yields only the records that lie wholly inside it.
             if (offset + layout.recordSize > size) return;
             char valueName[20];
-            snprintf(valueName, sizeof(valueName), "%s%.2d", layout.prefix, k + 1);
+            CopyText(valueName, sizeof(valueName), layout.prefix);
+            AppendNumber(valueName, sizeof(valueName), (unsigned long)(k + 1), 2);
             WritePresetValue(layout.key, valueName, layout.recordSize, data + offset);
         }
         return;

@@ -143,6 +143,8 @@ TEST_F(KeyScanTest, NineteenLevelsAreReadTheTwentiethIsPassedOverAndTheWalkGoesO
     expected.push_back("C:\\Machine");
     ScanHostKeys("software", "varnholt", "", nullptr, nullptr);
     EXPECT_EQ(expected, FoldersSeen());
+    // Every level the walk held open on the way down is closed again.
+    EXPECT_EQ(0, mem::OpenKeyCount());
 }
 
 TEST_F(KeyScanTest, AKeyPathPast399CharactersIsSkippedALongDescriptionIsCut) {
