@@ -26,11 +26,12 @@ enum : unsigned long {
     OsErrSharingViolation = 32,
     OsErrFileExists = 80,
     OsErrDiskFull = 112,
+    OsErrInvalidName = 123,
     OsErrAlreadyExists = 183,
     OsErrFilenameTooLong = 206,
     OsErrMoreData = 234,
     OsErrNoMoreItems = 259,
-    OsErrDirectory = 267,
+    OsErrDirectory = 267,  // not a directory
     OsErrResourceTypeNotFound = 1813,
     OsErrResourceNameNotFound = 1814,
     // ERROR_REPARSE_POINT_ENCOUNTERED: a junction, mount point or symbolic

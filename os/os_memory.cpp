@@ -476,7 +476,8 @@ int OsSetCurrentDirectory(const char* path) {
     if (Armed(m->failEnter, full, &error)) return Fail(error), 0;
     // A file: ERROR_INVALID_NAME with a trailing backslash, else
     // ERROR_DIRECTORY, as Wine answers.
-    if (m->files.count(FolderKey(full))) return Fail(EndsWithSeparator(full) ? 123 : 267), 0;
+    if (m->files.count(FolderKey(full)))
+        return Fail(EndsWithSeparator(full) ? OsErrInvalidName : OsErrDirectory), 0;
     // Windows strips one trailing backslash but no other character.
     if (!mem::FolderExists(full) || strchr(path, '"')) {
         Fail(OsErrFileNotFound);

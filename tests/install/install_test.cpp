@@ -99,7 +99,7 @@ TEST_F(InstallTest, AnUnusableFolderIsReportedForWhatItIs) {
     } cases[] = {
         {"the parent is missing", [] {}, OsErrPathNotFound, "SYSTEM TEXT"},
         {"a file is in the way",
-         [] { mem::PutFile("C:\\Hosts\\Editor\\Plug-ins\\Varnholt", "not a folder"); }, 183,
+         [] { mem::PutFile("C:\\Hosts\\Editor\\Plug-ins\\Varnholt", "not a folder"); }, OsErrAlreadyExists,
          "A file of that name is in the way"},
         {"the folder exists but cannot be entered",
          [] {
