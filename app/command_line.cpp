@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "common/text.h"
+#include "discovery/ansi_text.h"
 
 static int IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -51,7 +52,9 @@ static int TakeFolder(CommandLine* out, const char* value, size_t length) {
     if (length >= sizeof(out->folder)) return Bad(out, "/D=", "is too long");
     memcpy(out->folder, value, length);
     out->folder[length] = 0;
-    if (out->folder[length - 1] != '\\' && !AppendText(out->folder, sizeof(out->folder), "\\")) {
+    // Whole characters: on a two-byte code page a last byte 0x5C may end a
+    // character rather than be a backslash.
+    if (!EndsWithBackslash(out->folder) && !AppendText(out->folder, sizeof(out->folder), "\\")) {
         out->folder[0] = 0;
         return Bad(out, "/D=", "is too long");
     }

@@ -4,8 +4,6 @@
 #include "os/os.h"
 #include "payload/install_target.h"
 
-enum { ErrAlreadyExists = 183 };
-
 void FormatFailureMessage(char* out, size_t size, const char* systemReason) {
     if (!size) return;
     out[0] = 0;
@@ -20,7 +18,7 @@ void FormatFailureMessage(char* out, size_t size, const char* systemReason) {
     reason[0] = 0;
     // The system's own words for this one ("Cannot create a file when that
     // file already exists") hide that a file stands where the folder goes.
-    if (installFailure.error == ErrAlreadyExists) {
+    if (installFailure.error == OsErrAlreadyExists) {
         AppendTextCut(reason, sizeof(reason), "A file of that name is in the way, so the folder cannot be made.");
     } else if (installFailure.error == OsErrLinkInTheWay) {
         AppendTextCut(reason, sizeof(reason),

@@ -4,14 +4,12 @@
 
 int installDone;
 
-enum { ErrAlreadyExists = 183 };
-
 // What SetCurrentDirectory says of a file where a folder is wanted: Wine and
 // Windows answer "invalid name" with a trailing backslash, "not a directory"
 // without; "not found" beside "already exists" can only mean no folder either.
 static int NotAFolder(unsigned long enterError) {
-    return enterError == OsErrFileNotFound || enterError == OsErrPathNotFound || enterError == 123 ||
-           enterError == 267;
+    return enterError == OsErrFileNotFound || enterError == OsErrPathNotFound ||
+           enterError == OsErrInvalidName || enterError == OsErrDirectory;
 }
 
 // The first failure ends the install into this folder: what was there stays
@@ -29,7 +27,7 @@ int RunInstall(const PluginChoice* choices, int count) {
             unsigned long error = OsLastError();
             // Something is there already. Unless it is no folder (a file in
             // the way), why it could not be entered is the real reason.
-            if (error == ErrAlreadyExists && !NotAFolder(enterError)) error = enterError;
+            if (error == OsErrAlreadyExists && !NotAFolder(enterError)) error = enterError;
             NoteInstallFailure(targetFolder, error);
             return 0;
         }

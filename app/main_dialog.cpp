@@ -9,6 +9,7 @@
 #include "app/install_error.h"
 #include "app/shell_calls.h"
 #include "common/text.h"
+#include "discovery/ansi_text.h"
 #include "discovery/folder_table.h"
 #include "discovery/host_table.h"
 #include "payload/payload_install.h"

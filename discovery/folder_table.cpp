@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "common/text.h"
+#include "discovery/ansi_text.h"
 #include "discovery/diag_log.h"
 #include "discovery/registry_readers.h"
 #include "os/os.h"
@@ -10,33 +11,38 @@
 PathEntry FolderTable[PathEntryCount];
 
 int TestFolder(char* text) {
-    int length = (int)strlen(text);
-    if (length > 0 && text[length - 1] == '\\') text[--length] = 0;
+    size_t length = strlen(text);
+    if (EndsWithBackslash(text)) text[--length] = 0;
     // Texts of three characters or fewer are never tried: a drive root is no
-    // plug-in folder.
-    for (int i = length - 1; i > 2; i--) {
+    // plug-in folder. Characters go from the end one at a time, two-byte
+    // ones whole.
+    while (length > 3) {
         if (OsSetCurrentDirectory(text)) return 1;
-        if (text[i] == '\\') return 0;
-        text[i] = 0;
+        size_t last = PrevCharStart(text, length);
+        if (text[last] == '\\') return 0;
+        text[last] = 0;
+        length = last;
     }
     return 0;
 }
 
 void TitleCasePath(char* text) {
-    LowerAscii(text);
+    LowerLetters(text);
     if (!text[0]) return;
-    text[0] = OsCharUpper(text[0]);
-    for (int i = 0; text[i] && text[i + 1]; i++) {
-        // Read as signed: the characters from 128 up are never raised.
-        signed char next = (signed char)text[i + 1];
-        if (!OsIsCharAlpha(text[i]) && next >= 'A' && next <= 'z')
-            text[i + 1] = OsCharUpper(text[i + 1]);
+    if (CharSizeAt(text) == 1) text[0] = OsCharUpper(text[0]);
+    for (char* at = text; *at;) {
+        char* next = at + CharSizeAt(at);
+        // Read as signed: the characters from 128 up, lead bytes among them,
+        // are never raised.
+        signed char c = (signed char)*next;
+        if (c && !OsIsCharAlpha(*at) && c >= 'A' && c <= 'z') *next = OsCharUpper(*next);
+        at = next;
     }
 }
 
 char* EnsureTrailingBackslash(char* text) {
     size_t length = strlen(text);
-    if (length && text[length - 1] != '\\' && length + 1 < FolderTextSize) {
+    if (length && !EndsWithBackslash(text) && length + 1 < FolderTextSize) {
         text[length] = '\\';
         text[length + 1] = 0;
     }
@@ -45,8 +51,10 @@ char* EnsureTrailingBackslash(char* text) {
 
 // Only the first "varn" counts, and only right after a backslash.
 static void CutVendorFolder(char* text) {
-    char* found = strstr(text, "varn");
-    if (found && found > text && found[-1] == '\\') *found = 0;
+    char* found = FindOnChar(text, "varn");
+    if (!found || found == text) return;
+    size_t before = PrevCharStart(text, (size_t)(found - text));
+    if (text + before == found - 1 && found[-1] == '\\') *found = 0;
 }
 
 static void StoreFolder(const char* text) {
@@ -63,12 +71,11 @@ static void StoreFolder(const char* text) {
 void AddCandidateFolder(char* text, const char* description) {
     if (!TestFolder(text)) return;
     LogCandidateFolder(description, text);
-    LowerAscii(text);
+    LowerLetters(text);
     CutVendorFolder(text);
     EnsureTrailingBackslash(text);
-    size_t length = strlen(text);
     // A text too long to take its backslash names no folder Windows can enter.
-    if (!length || text[length - 1] != '\\') return;
+    if (!EndsWithBackslash(text)) return;
     TitleCasePath(text);
     StoreFolder(text);
 }

@@ -4,6 +4,7 @@
 
 #include "os/process.h"
 #include "common/text.h"
+#include "discovery/ansi_text.h"
 #include "discovery/folder_table.h"
 #include "discovery/key_scan.h"
 #include "discovery/registry_readers.h"
@@ -19,12 +20,14 @@ char* JoinPath(char* out, const char* name, const char* base) {
 
 char* CutAfterLastChar(char* text, char c) {
     // The first and the last character are never looked at.
-    for (int i = (int)strlen(text) - 2; i >= 1; i--) {
-        if (text[i] == c) {
-            text[i + 1] = 0;
-            break;
-        }
+    char* found = nullptr;
+    for (char* at = text + CharSizeAt(text); *at;) {
+        size_t size = CharSizeAt(at);
+        if (!at[size]) break;
+        if (size == 1 && *at == c) found = at;
+        at += size;
     }
+    if (found) found[1] = 0;
     return text;
 }
 

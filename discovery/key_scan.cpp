@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "common/text.h"
+#include "discovery/ansi_text.h"
 #include "discovery/folder_table.h"
 #include "discovery/registry_readers.h"
 #include "os/os.h"
@@ -30,9 +31,10 @@ int KeyPathStack::Pop(char* path) {
 
 void TrimToFirstLetter(char* text) {
     if (OsIsCharAlpha(text[0])) return;
-    if (strlen(text) > 390) text[390] = 0;
+    // Cut to 390 characters, never through a two-byte one.
+    if (strlen(text) > 390) text[PrevCharStart(text, 391)] = 0;
     char* letter = text;
-    while (*letter && !OsIsCharAlpha(*letter)) letter++;
+    while (*letter && !OsIsCharAlpha(*letter)) letter += CharSizeAt(letter);
     memmove(text, letter, strlen(letter) + 1);
 }
 
@@ -71,15 +73,17 @@ int AcceptValue(const ScanRequest& r, ScanBuffers& b) {
     char* name = b.valueName;
     if (!data[0]) return 0;  // also every value that is not REG_SZ
     TrimToFirstLetter(data);
-    if (strlen(data) < 2 || data[1] != ':') return 0;
-    LowerAscii(b.keyPath);
-    if (!strstr(b.keyPath, r.keyword)) return 0;
-    if (strstr(b.keyPath, "plug")) return 1;
-    LowerAscii(name);
-    if (strstr(name, "plug") || strstr(name, "directory1") || strstr(name, "directory2") ||
-        strstr(name, "directory3"))
+    // A drive letter, a colon and a backslash: "C:Plug-ins" would resolve
+    // against whatever the current folder of that drive is.
+    if (!data[0] || data[1] != ':' || data[2] != '\\') return 0;
+    LowerLetters(b.keyPath);
+    if (!FindOnChar(b.keyPath, r.keyword)) return 0;
+    if (FindOnChar(b.keyPath, "plug")) return 1;
+    LowerLetters(name);
+    if (FindOnChar(name, "plug") || FindOnChar(name, "directory1") || FindOnChar(name, "directory2") ||
+        FindOnChar(name, "directory3"))
         return 1;
-    if (!r.nameFilter || !strstr(name, r.nameFilter)) return 0;
+    if (!r.nameFilter || !FindOnChar(name, r.nameFilter)) return 0;
     return !r.suffix || AppendText(data, sizeof(b.valueData), r.suffix);
 }
 
@@ -96,12 +100,15 @@ void ScanValues(const ScanRequest& r, OsHive hive, OsKey key, ScanBuffers& b) {
 
 // Pre-order, depth first: a key's values, then each subkey with its subtree.
 // Each key on the way down stays open (open[level]) until its subtree is done.
+// Stops once `visited` reaches ScanKeyLimit.
 void WalkHive(const ScanRequest& r, OsHive hive, const char* startKey, KeyPathStack& stack,
-              ScanBuffers& b) {
+              ScanBuffers& b, int& visited) {
+    if (visited >= ScanKeyLimit) return;
     if (!CopyText(b.keyPath, sizeof(b.keyPath), startKey)) return;
     OsKey open[KeyPathDepth + 1];
     int level = 0;
     valueIndex = 0;
+    visited++;
     if (OsRegOpenKey(hive, b.keyPath, use64View, &open[0]) != OsOk) return;
     int index = 0;
     ScanValues(r, hive, open[0], b);
@@ -113,11 +120,18 @@ void WalkHive(const ScanRequest& r, OsHive hive, const char* startKey, KeyPathSt
                 index++;
                 continue;
             }
+            // A tree larger than any host's ends the scan here.
+            if (visited >= ScanKeyLimit) {
+                for (; level >= 0; level--) OsRegCloseKey(open[level]);
+                stack.Reset();
+                return;
+            }
             // One that cannot be opened yields neither values nor subkeys.
             if (OsRegOpenSubKey(open[level], b.description, use64View, &open[level + 1]) != OsOk) {
                 index = stack.Pop(b.keyPath) + 1;
                 continue;
             }
+            visited++;
             level++;
             ScanValues(r, hive, open[level], b);
             continue;
@@ -132,16 +146,18 @@ void WalkHive(const ScanRequest& r, OsHive hive, const char* startKey, KeyPathSt
 
 }  // namespace
 
-void ScanHostKeys(const char* rootKey, const char* vendorKey, const char* keyword,
-                  const char* nameFilter, const char* suffix) {
+int ScanHostKeys(const char* rootKey, const char* vendorKey, const char* keyword,
+                 const char* nameFilter, const char* suffix) {
     ScanRequest request = {keyword, nameFilter, suffix};
     ScanBuffers buffers;
     char startKey[ScanTextSize];
     if (!CopyText(startKey, sizeof(startKey), rootKey) || !AppendText(startKey, sizeof(startKey), "\\") ||
         !AppendText(startKey, sizeof(startKey), vendorKey))
-        return;
+        return 0;
     KeyPathStack stack;
     stack.Reset();
-    WalkHive(request, OsHiveCurrentUser, startKey, stack, buffers);
-    WalkHive(request, OsHiveLocalMachine, startKey, stack, buffers);
+    int visited = 0;
+    WalkHive(request, OsHiveCurrentUser, startKey, stack, buffers, visited);
+    WalkHive(request, OsHiveLocalMachine, startKey, stack, buffers, visited);
+    return visited;
 }

@@ -26,6 +26,11 @@ struct KeyPathStack {
 // Removes whatever stands before the first letter, in place.
 void TrimToFirstLetter(char* text);
 
-// `nameFilter` and `suffix` may be null.
-void ScanHostKeys(const char* rootKey, const char* vendorKey, const char* keyword,
-                  const char* nameFilter, const char* suffix);
+// The most keys one scan enters, over both hives and counting both start
+// keys: far above any real host's tree, and an end to trees that registry
+// links make loop.
+enum { ScanKeyLimit = 50000 };
+
+// `nameFilter` and `suffix` may be null. Returns the number of keys entered.
+int ScanHostKeys(const char* rootKey, const char* vendorKey, const char* keyword,
+                 const char* nameFilter, const char* suffix);

@@ -26,11 +26,12 @@ enum : unsigned long {
     OsErrSharingViolation = 32,
     OsErrFileExists = 80,
     OsErrDiskFull = 112,
+    OsErrInvalidName = 123,
     OsErrAlreadyExists = 183,
     OsErrFilenameTooLong = 206,
     OsErrMoreData = 234,
     OsErrNoMoreItems = 259,
-    OsErrDirectory = 267,
+    OsErrDirectory = 267,  // not a directory
     OsErrResourceTypeNotFound = 1813,
     OsErrResourceNameNotFound = 1814,
     // ERROR_REPARSE_POINT_ENCOUNTERED: a junction, mount point or symbolic
@@ -44,7 +45,9 @@ enum { OsRegSz = 1, OsRegExpandSz = 2, OsRegBinary = 3, OsRegDword = 4, OsRegMul
 // (KEY_READ | KEY_WOW64_64KEY); zero for the installer's own view, which on
 // 64-bit Windows is the 32-bit one.
 long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key);
-// Opens the subkey `name` of an open key, in the same way.
+// Opens the subkey `name` of an open key, in the same way; but when `name` is
+// a registry link, the link key itself is opened (REG_OPTION_OPEN_LINK): it
+// has no subkeys and one REG_LINK value.
 long OsRegOpenSubKey(OsKey parent, const char* name, int view64, OsKey* key);
 long OsRegQueryValue(OsKey key, const char* valueName, unsigned long* type,
                      void* data, unsigned long* dataSize);
@@ -108,8 +111,11 @@ unsigned long OsLastError();
 // with. Returns the length; 0 (text empty) when the system has none.
 size_t OsErrorText(unsigned long error, char* text, size_t size);
 
-// --- Text helpers (ANSI code page 1252) ------------------------------------
+// --- Text helpers (the ANSI code page) --------------------------------------
 int OsIsCharAlpha(char c);
+// Nonzero when c starts a two-byte character (code pages 932, 936, 949, 950);
+// never on single-byte code pages such as 1252.
+int OsIsLeadByte(char c);
 char OsCharUpper(char c);
 int OsCompareText(const char* a, const char* b);  // lstrcmpA: 0 when equal
 

@@ -9,14 +9,22 @@
 
 namespace {
 
+// Names compare without regard to case, character by character: the second
+// byte of a two-byte character is never changed.
 std::string Upper(const std::string& s) {
     std::string r = s;
-    for (char& c : r) c = OsCharUpper(c);
+    for (size_t i = 0; i < r.size(); i++) {
+        if (OsIsLeadByte(r[i]) && i + 1 < r.size())
+            i++;
+        else
+            r[i] = OsCharUpper(r[i]);
+    }
     return r;
 }
 
 struct Key {
     std::string name;
+    Key* link = nullptr;  // a registry link: opening this key opens that one
     std::vector<std::pair<std::string, mem::Value>> values;  // insertion order
     std::map<std::string, std::unique_ptr<Key>> subkeys;     // by upper-cased name
 };
@@ -41,10 +49,12 @@ struct OpenFile {
     std::string path;  // follows the file when it is renamed
     unsigned long failAfter;  // bytes kept before the armed failure, or ~0
     unsigned long failError;
+    unsigned long flushError;  // nonzero: flushing the file fails
 };
 
 struct Machine {
     int wow64 = 1;
+    int codePage = 1252;
     Key hkcu, hklm, hkcr;
     int openKeys = 0;
     std::vector<Resource> resources;
@@ -52,7 +62,8 @@ struct Machine {
     std::map<std::string, FileEntry> files;      // upper path -> file
     std::string currentDir = "C:\\";
     unsigned long lastError = 0;
-    std::map<std::string, unsigned long> failMkdir, failEnter, failCreate, failReplace, failRegCreate, failDelete;
+    std::map<std::string, unsigned long> failMkdir, failEnter, failCreate, failReplace, failRegCreate, failDelete,
+        failFlush;
     std::map<std::string, bool> links;  // upper path (no trailing \) of folders and files
     std::map<std::string, int> held;      // upper folder path -> holds
     std::vector<std::string> unheldWrites;
@@ -62,18 +73,33 @@ struct Machine {
 
 Machine* m = new Machine;
 
+// Positions of the backslash characters of a path; a second byte of 0x5C is
+// part of a two-byte character, not a separator.
+std::vector<size_t> Separators(const std::string& path) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < path.size(); i++) {
+        if (OsIsLeadByte(path[i]) && i + 1 < path.size())
+            i++;
+        else if (path[i] == '\\')
+            at.push_back(i);
+    }
+    return at;
+}
+
+bool EndsWithSeparator(const std::string& path) {
+    std::vector<size_t> at = Separators(path);
+    return !at.empty() && at.back() + 1 == path.size();
+}
+
 std::vector<std::string> SplitPath(const std::string& path) {
     std::vector<std::string> parts;
-    std::string cur;
-    for (char c : path) {
-        if (c == '\\') {
-            if (!cur.empty()) parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
+    size_t start = 0;
+    std::vector<size_t> at = Separators(path);
+    at.push_back(path.size());
+    for (size_t end : at) {
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
     }
-    if (!cur.empty()) parts.push_back(cur);
     return parts;
 }
 
@@ -95,9 +121,12 @@ Key* Root(OsHive hive) {
     }
 }
 
+// Links on the way are followed, as opening a path through them does.
 Key* Find(OsHive hive, int view64, const std::string& path, bool create) {
     Key* k = Root(hive);
-    for (const std::string& part : ViewPath(hive, view64, path)) {
+    std::vector<std::string> parts = ViewPath(hive, view64, path);
+    for (size_t i = 0; i < parts.size(); i++) {
+        const std::string& part = parts[i];
         auto it = k->subkeys.find(Upper(part));
         if (it == k->subkeys.end()) {
             if (!create) return nullptr;
@@ -106,22 +135,23 @@ Key* Find(OsHive hive, int view64, const std::string& path, bool create) {
             it = k->subkeys.emplace(Upper(part), std::move(child)).first;
         }
         k = it->second.get();
+        if (k->link) k = k->link;
     }
     return k;
 }
 
 std::string FolderKey(const std::string& path) {
     std::string p = path;
-    while (p.size() > 3 && p.back() == '\\') p.pop_back();
+    while (p.size() > 3 && EndsWithSeparator(p)) p.pop_back();
     return Upper(p);
 }
 
 std::string Parent(const std::string& path) {
     std::string p = path;
-    while (!p.empty() && p.back() == '\\') p.pop_back();
-    size_t cut = p.rfind('\\');
-    if (cut == std::string::npos) return "";
-    return p.substr(0, cut + 1);
+    while (EndsWithSeparator(p)) p.pop_back();
+    std::vector<size_t> at = Separators(p);
+    if (at.empty()) return "";
+    return p.substr(0, at.back() + 1);
 }
 
 bool Armed(const std::map<std::string, unsigned long>& table, const std::string& path,
@@ -148,6 +178,8 @@ void Reset() {
 
 void SetWow64(int wow64) { m->wow64 = wow64; }
 
+void SetCodePage(int codePage) { m->codePage = codePage; }
+
 void SetValue(OsHive hive, int view64, const std::string& key, const std::string& name,
               unsigned long type, const std::string& bytes) {
     Key* k = Find(hive, view64, key, true);
@@ -170,6 +202,30 @@ void SetString(OsHive hive, int view64, const std::string& key, const std::strin
 }
 
 void CreateKey(OsHive hive, int view64, const std::string& key) { Find(hive, view64, key, true); }
+
+void LinkKey(OsHive hive, int view64, const std::string& key, const std::string& target) {
+    Key* to = Find(hive, view64, target, true);
+    std::vector<std::string> parts = ViewPath(hive, view64, key);
+    std::string name = parts.back();
+    parts.pop_back();
+    Key* parent = Root(hive);
+    for (const std::string& part : parts) {
+        auto it = parent->subkeys.find(Upper(part));
+        if (it == parent->subkeys.end()) return;
+        parent = it->second->link ? it->second->link : it->second.get();
+    }
+    // As on Windows, a link is never made over a key that is there.
+    if (parent->subkeys.count(Upper(name))) return;
+    std::unique_ptr<Key> link(new Key);
+    link->name = name;
+    link->link = to;
+    // What the link key itself holds: the target's name, as REG_LINK.
+    mem::Value native;
+    native.type = 6;  // REG_LINK
+    native.data = "\\Registry\\" + target;
+    link->values.emplace_back("SymbolicLinkValue", native);
+    parent->subkeys[Upper(name)] = std::move(link);
+}
 
 bool GetValue(OsHive hive, int view64, const std::string& key, const std::string& name,
               Value* out) {
@@ -206,7 +262,7 @@ void AddFolder(const std::string& path) {
     std::string parent = Parent(path);
     if (!parent.empty() && !FolderExists(parent)) AddFolder(parent);
     std::string p = path;
-    while (p.size() > 3 && p.back() == '\\') p.pop_back();
+    while (p.size() > 3 && EndsWithSeparator(p)) p.pop_back();
     m->folders[FolderKey(p)] = p;
 }
 
@@ -256,6 +312,9 @@ void FailCreateFile(const std::string& folder, unsigned long error) {
 void FailWriteAfter(const std::string& folder, unsigned long keepBytes, unsigned long error) {
     m->failWrite[FolderKey(folder)] = std::make_pair(keepBytes, error);
 }
+void FailFlushIn(const std::string& folder, unsigned long error) {
+    m->failFlush[FolderKey(folder)] = error;
+}
 void FailReplace(const std::string& path, unsigned long error) {
     m->failReplace[FolderKey(path)] = error;
 }
@@ -282,10 +341,13 @@ long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
 
 long OsRegOpenSubKey(OsKey parent, const char* name, int, OsKey* key) {
     Key* k = ((OpenKey*)parent)->key;
-    for (const std::string& part : SplitPath(name)) {
-        auto it = k->subkeys.find(Upper(part));
+    std::vector<std::string> parts = SplitPath(name);
+    for (size_t i = 0; i < parts.size(); i++) {
+        auto it = k->subkeys.find(Upper(parts[i]));
         if (it == k->subkeys.end()) return OsErrFileNotFound;
         k = it->second.get();
+        // REG_OPTION_OPEN_LINK: a link as the last name is opened as itself.
+        if (k->link && i + 1 < parts.size()) k = k->link;
     }
     *key = new OpenKey{k};
     m->openKeys++;
@@ -405,20 +467,23 @@ const void* OsLoadResource(OsModule, int type, const char* name, unsigned long* 
 
 int OsSetCurrentDirectory(const char* path) {
     m->probes.push_back(path);
+    // "C:Name" is relative to the current folder when that is on drive C.
+    std::string full = path;
+    if (full.size() > 2 && full[1] == ':' && full[2] != '\\' &&
+        Upper(full.substr(0, 2)) == Upper(m->currentDir.substr(0, 2)))
+        full = m->currentDir + (EndsWithSeparator(m->currentDir) ? "" : "\\") + full.substr(2);
     unsigned long error;
-    if (Armed(m->failEnter, path, &error)) return Fail(error), 0;
+    if (Armed(m->failEnter, full, &error)) return Fail(error), 0;
     // A file: ERROR_INVALID_NAME with a trailing backslash, else
     // ERROR_DIRECTORY, as Wine answers.
-    if (m->files.count(FolderKey(path))) {
-        size_t length = strlen(path);
-        return Fail(length && path[length - 1] == '\\' ? 123 : 267), 0;
-    }
+    if (m->files.count(FolderKey(full)))
+        return Fail(EndsWithSeparator(full) ? OsErrInvalidName : OsErrDirectory), 0;
     // Windows strips one trailing backslash but no other character.
-    if (!mem::FolderExists(path) || strchr(path, '"')) {
+    if (!mem::FolderExists(full) || strchr(path, '"')) {
         Fail(OsErrFileNotFound);
         return 0;
     }
-    m->currentDir = m->folders[FolderKey(path)];
+    m->currentDir = m->folders[FolderKey(full)];
     return 1;
 }
 
@@ -426,7 +491,7 @@ int OsCreateDirectory(const char* path) {
     unsigned long error;
     if (Armed(m->failMkdir, path, &error)) return Fail(error), 0;
     if (mem::FolderExists(path) || m->files.count(FolderKey(path)))
-        return Fail(183), 0;  // ERROR_ALREADY_EXISTS
+        return Fail(OsErrAlreadyExists), 0;
     std::string parent = Parent(path);
     if (parent.empty() || !mem::FolderExists(parent)) return Fail(OsErrPathNotFound), 0;
     mem::AddFolder(path);
@@ -457,7 +522,12 @@ int OsIsNotLink(const char* path) {
 }
 
 static OsFile OpenForWriting(const std::string& path) {
-    OpenFile* f = new OpenFile{path, ~0ul, 0};
+    OpenFile* f = new OpenFile{path, ~0ul, 0, 0};
+    auto flushing = m->failFlush.find(FolderKey(Parent(path)));
+    if (flushing != m->failFlush.end()) {
+        f->flushError = flushing->second;
+        m->failFlush.erase(flushing);
+    }
     auto it = m->failWrite.find(FolderKey(Parent(path)));
     if (it != m->failWrite.end()) {
         f->failAfter = it->second.first;
@@ -502,6 +572,8 @@ int OsWriteFile(OsFile file, const void* data, unsigned long size) {
 
 int OsRenameOpenFile(OsFile file, const char* to) {
     OpenFile* f = (OpenFile*)file;
+    // Flushed first, as the real one is.
+    if (f->flushError) return Fail(f->flushError), 0;
     unsigned long error;
     if (Armed(m->failReplace, to, &error)) return Fail(error), 0;
     if (!mem::FolderExists(Parent(to))) return Fail(OsErrPathNotFound), 0;
@@ -524,7 +596,10 @@ void OsDiscardFile(OsFile file) {
 }
 
 int OsCloseFile(OsFile file) {
-    delete (OpenFile*)file;
+    OpenFile* f = (OpenFile*)file;
+    unsigned long error = f->flushError;
+    delete f;
+    if (error) return Fail(error), 0;
     return 1;
 }
 
@@ -556,7 +631,7 @@ OsFile OsOpenForAppend(const char* path) {
     if (Armed(m->failCreate, parent, &error)) return Fail(error), nullptr;
     if (!mem::FolderExists(parent)) return Fail(OsErrPathNotFound), nullptr;
     if (!m->files.count(Upper(full))) m->files[Upper(full)] = FileEntry{full, ""};
-    return new OpenFile{m->files[Upper(full)].path, ~0ul, 0};
+    return new OpenFile{m->files[Upper(full)].path, ~0ul, 0, 0};
 }
 
 unsigned long OsLastError() { return m->lastError; }
@@ -575,6 +650,8 @@ size_t OsErrorText(unsigned long error, char* text, size_t size) {
 int OsIsCharAlpha(char ch) {
     unsigned char c = (unsigned char)ch;
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return 1;
+    // 932: half-width katakana are letters; a lead byte on its own is none.
+    if (m->codePage == 932) return c >= 0xA6 && c <= 0xDF;
     if (c >= 0xC0) return c != 0xD7 && c != 0xF7;
     switch (c) {
         case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
@@ -587,6 +664,7 @@ int OsIsCharAlpha(char ch) {
 char OsCharUpper(char ch) {
     unsigned char c = (unsigned char)ch;
     if (c >= 'a' && c <= 'z') return (char)(c - 32);
+    if (m->codePage == 932) return ch;
     if (c >= 0xE0 && c != 0xF7 && c != 0xFF) return (char)(c - 32);
     switch (c) {
         case 0x9A: return (char)0x8A;
@@ -595,6 +673,11 @@ char OsCharUpper(char ch) {
         case 0xFF: return (char)0x9F;
     }
     return ch;
+}
+
+int OsIsLeadByte(char ch) {
+    unsigned char c = (unsigned char)ch;
+    return m->codePage == 932 && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC));
 }
 
 int OsCompareText(const char* a, const char* b) { return strcmp(a, b); }

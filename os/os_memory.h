@@ -19,6 +19,10 @@ struct Value {
 // Seeding and inspection. Paths are Windows-style ("Software\\A\\B").
 void Reset();  // empty registry, no resources, only "C:\" exists, no failures
 void SetWow64(int wow64);
+// The ANSI code page of the text helpers: 1252 (the default) or 932, whose
+// two-byte characters start with 0x81-0x9F or 0xE0-0xFC and whose second byte
+// may be 0x40-0x7E (a backslash or an ASCII letter among them) or 0x80-0xFC.
+void SetCodePage(int codePage);
 // view64: 1 for the 64-bit view of HKLM\Software, 0 for the 32-bit one; HKCU
 // and HKCR are shared between the views.
 void SetString(OsHive hive, int view64, const std::string& key, const std::string& name,
@@ -26,6 +30,13 @@ void SetString(OsHive hive, int view64, const std::string& key, const std::strin
 void SetValue(OsHive hive, int view64, const std::string& key, const std::string& name,
               unsigned long type, const std::string& bytes);
 void CreateKey(OsHive hive, int view64, const std::string& key);
+// Makes `key` a registry link to `target` (created when missing), as
+// REG_OPTION_CREATE_LINK and a SymbolicLinkValue do: a path through it goes
+// on in the target, and a link to an ancestor makes the tree loop. Opened as
+// the last name of a path, the seam gets the link key itself, as on Windows
+// with REG_OPTION_OPEN_LINK. The parent of `key` must exist; a key that is
+// there already stays as it is.
+void LinkKey(OsHive hive, int view64, const std::string& key, const std::string& target);
 // Reads back a value; false when missing.
 bool GetValue(OsHive hive, int view64, const std::string& key, const std::string& name,
               Value* out);
@@ -55,6 +66,9 @@ void FailEnterDirectory(const std::string& path, unsigned long error);
 void FailCreateFile(const std::string& folder, unsigned long error);  // any file in folder
 // The first write to a new file in `folder` stores `keepBytes` bytes, then fails.
 void FailWriteAfter(const std::string& folder, unsigned long keepBytes, unsigned long error);
+// The first new file in `folder` takes all its writes, then cannot be
+// flushed (a full disk found only then): renaming it or closing it fails.
+void FailFlushIn(const std::string& folder, unsigned long error);
 void FailReplace(const std::string& path, unsigned long error);  // renaming onto path
 void FailDelete(const std::string& path, unsigned long error);
 void FailRegCreate(const std::string& key, unsigned long error);

@@ -30,7 +30,9 @@ long OsRegOpenKey(OsHive hive, const char* subKey, int view64, OsKey* key) {
 
 long OsRegOpenSubKey(OsKey parent, const char* name, int view64, OsKey* key) {
     HKEY h = NULL;
-    long rc = RegOpenKeyExA((HKEY)parent, name, 0, ReadAccess(view64), &h);
+    // A link is opened as itself, not followed: links back to a parent make
+    // a tree that never ends.
+    long rc = RegOpenKeyExA((HKEY)parent, name, REG_OPTION_OPEN_LINK, ReadAccess(view64), &h);
     *key = h;
     return rc;
 }
@@ -293,6 +295,8 @@ size_t OsErrorText(unsigned long error, char* text, size_t size) {
 }
 
 int OsIsCharAlpha(char c) { return IsCharAlphaA(c) != 0; }
+
+int OsIsLeadByte(char c) { return IsDBCSLeadByte((BYTE)c) != 0; }
 
 char OsCharUpper(char c) {
     // CharUpperA takes a single character in the low word of the pointer.

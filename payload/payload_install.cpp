@@ -12,9 +12,6 @@ PathEntry ExcludeTable[PathEntryCount];
 // The ANSI file calls take at most MAX_PATH characters.
 enum { PayloadPathSize = 260, PayloadNameSize = 400 };
 
-static const char* const presetTags[] = {"PresetsSketchesbin", "PresetsBouquetsbin",
-                                         "PresetsPatternsbin"};
-
 void AddExclusion(const char* name) {
     for (PathEntry& entry : ExcludeTable) {
         if (!entry.text[0]) {
@@ -114,11 +111,9 @@ int InstallPayloadResource(OsModule module, int, const char* name, intptr_t para
     MakePayloadFileName(fileName);
 
     if (IsExcluded(fileName)) return 1;
-    for (const char* tag : presetTags) {
-        if (strstr(fileName, tag)) {
-            WritePresetBlocks(tag, data, size);
-            return 1;
-        }
+    if (const char* tag = FindPresetTag(fileName)) {
+        WritePresetBlocks(tag, data, size);
+        return 1;
     }
     char path[PayloadPathSize];
     if (!CopyText(path, sizeof(path), targetFolder) || !AppendText(path, sizeof(path), fileName)) {

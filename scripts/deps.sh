@@ -19,6 +19,17 @@ have xprop || need="$need x11-utils"
 have import || need="$need imagemagick"
 have x86_64-w64-mingw32-objdump || need="$need binutils-mingw-w64-x86-64"
 [ -f /usr/src/googletest/CMakeLists.txt ] || need="$need googletest libgtest-dev"
+# Volume tests run Wine without root's permission override; the two-byte
+# tests build a Japanese locale of their own.
+have setpriv || need="$need util-linux"
+have localedef && [ -f /usr/share/i18n/locales/ja_JP ] || need="$need locales"
+# The fuzz targets: clang with its libFuzzer runtime.
+if have clang; then
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+    need="$need libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+else
+  need="$need clang libclang-rt-dev"
+fi
 # Makers' installers are signed with these.
 have osslsigncode || need="$need osslsigncode"
 have openssl || need="$need openssl"

@@ -1,6 +1,7 @@
 #!/bin/bash
-# Runs every test: native unit tests (plain and with ASan/UBSan), the Wine tests
-# and end-to-end tests of the 64-bit build, and the checks on both installers.
+# Runs every test: native unit tests (plain and with ASan/UBSan), a short run of
+# each fuzz target, the Wine tests and end-to-end tests of the 64-bit build, and
+# the checks on both installers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/wine-env.sh"
@@ -10,6 +11,9 @@ echo "== native tests"
 ctest --test-dir "$root/build/native" --output-on-failure -j "$(nproc)"
 echo "== native tests with ASan and UBSan"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$root/build/native-asan" --output-on-failure -j "$(nproc)"
+
+echo "== fuzzing, 15 s a target"
+"$root/scripts/fuzz.sh" 15
 
 echo "== installer checks"
 for exe in "$root"/build/win32/app/*.exe; do "$root/scripts/check-pe.sh" "$exe" i386; done

@@ -73,6 +73,10 @@ TEST_F(KeyScanTest, TheValueFilterAcceptsPlugInFoldersOfTheHostOnly) {
          OsRegSz, "\\\\server\\share\\plugins", ""},
         {"skipped: a relative path", OsHiveCurrentUser, "Photoshop", "Plugins", OsRegSz,
          "plugins\\more", ""},
+        {"skipped: relative to the drive's current folder", OsHiveCurrentUser, "Photoshop",
+         "Plugins", OsRegSz, "C:plugins\\more", ""},
+        {"skipped: a drive and nothing else", OsHiveCurrentUser, "Photoshop", "Plugins", OsRegSz,
+         "C:", ""},
         {"skipped: REG_EXPAND_SZ arrives empty", OsHiveLocalMachine, "Photoshop", "PluginPath",
          OsRegExpandSz, "C:\\Hosts\\Editor", ""},
         {"skipped: REG_MULTI_SZ arrives empty", OsHiveCurrentUser, "Photoshop", "PluginPath",
@@ -85,6 +89,8 @@ TEST_F(KeyScanTest, TheValueFilterAcceptsPlugInFoldersOfTheHostOnly) {
         for (const char* folder : {"C:\\Hosts\\Editor\\Plug-ins", "D:\\Filters", "E:\\More",
                                    "C:\\Viewer\\Plug_ins", "C:\\plugins\\more"})
             mem::AddFolder(folder);
+        // Drive-relative text would resolve against this.
+        OsSetCurrentDirectory("C:\\");
         mem::SetValue(c.hive, 0, std::string("Software\\Adobe\\") + c.key, c.name, c.type,
                       std::string(c.data) + '\0');
         ScanHostKeys("software", "adobe", "photoshop", nullptr, nullptr);
@@ -113,6 +119,41 @@ TEST_F(KeyScanTest, WalksPreOrderUserHiveFirstValuesInTheirOrder) {
               StoredTexts());
     EXPECT_EQ(0, mem::OpenKeyCount());
     EXPECT_EQ(0, valueIndex);
+}
+
+// Three links back to their parent would make 3^19 paths within the depth
+// limit: a link is opened as itself and not walked into.
+TEST_F(KeyScanTest, RegistryLinksAreNotWalkedInto) {
+    Folder("C:\\Found");
+    for (const char* name : {"a", "b", "c"})
+        mem::LinkKey(OsHiveCurrentUser, 0, std::string("Software\\Varnholt\\") + name,
+                     "Software\\Varnholt");
+    Folder("C:\\Machine", "PluginDir", "Software\\Varnholt", OsHiveLocalMachine);
+    // The vendor key, the three link keys and the machine hive's start key.
+    EXPECT_EQ(5, ScanHostKeys("software", "varnholt", "", nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"C:\\Found\\", "C:\\Machine\\"}), StoredTexts());
+    EXPECT_EQ(0, mem::OpenKeyCount());
+}
+
+// A tree larger than any host's ends the scan at the key limit; what was
+// found before stays.
+TEST_F(KeyScanTest, OneScanEntersAtMostTheKeyLimit) {
+    Folder("C:\\First", "PluginDir", "Software\\Varnholt\\K000");
+    for (int k = 0; k < 230; k++) {
+        for (int l = 0; l < 230; l++) {
+            char key[64];
+            snprintf(key, sizeof(key), "Software\\Varnholt\\K%03d\\L%03d", k, l);
+            mem::CreateKey(OsHiveCurrentUser, 0, key);
+        }
+    }
+    Folder("C:\\Machine", "PluginDir", "Software\\Varnholt", OsHiveLocalMachine);
+    EXPECT_EQ(ScanKeyLimit, ScanHostKeys("software", "varnholt", "", nullptr, nullptr));
+    // The bound is per scan: the machine hive after it is not walked.
+    EXPECT_EQ(std::vector<std::string>{"C:\\First\\"}, StoredTexts());
+    EXPECT_EQ(0, mem::OpenKeyCount());
+    EXPECT_EQ(0, valueIndex);
+    // The next scan starts afresh: two start keys that are not there.
+    EXPECT_EQ(2, ScanHostKeys("software", "xara", "", nullptr, nullptr));
 }
 
 TEST_F(KeyScanTest, AStartKeyInOneHiveOnlyIsWalkedThere) {

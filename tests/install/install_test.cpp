@@ -99,7 +99,7 @@ TEST_F(InstallTest, AnUnusableFolderIsReportedForWhatItIs) {
     } cases[] = {
         {"the parent is missing", [] {}, OsErrPathNotFound, "SYSTEM TEXT"},
         {"a file is in the way",
-         [] { mem::PutFile("C:\\Hosts\\Editor\\Plug-ins\\Varnholt", "not a folder"); }, 183,
+         [] { mem::PutFile("C:\\Hosts\\Editor\\Plug-ins\\Varnholt", "not a folder"); }, OsErrAlreadyExists,
          "A file of that name is in the way"},
         {"the folder exists but cannot be entered",
          [] {
@@ -180,6 +180,8 @@ TEST_F(InstallTest, FailedWritesKeepTheOldFileAndFailTheInstall) {
         {"cannot create", [](const std::string& d) { mem::FailCreateFile(d, OsErrAccessDenied); },
          OsErrAccessDenied},
         {"disk full half way", [](const std::string& d) { mem::FailWriteAfter(d, 100, OsErrDiskFull); },
+         OsErrDiskFull},
+        {"flush fails", [](const std::string& d) { mem::FailFlushIn(d, OsErrDiskFull); },
          OsErrDiskFull},
         {"cannot replace",
          [](const std::string& d) { mem::FailReplace(d + "qTesselDemo(X64).8bf", OsErrAccessDenied); },

@@ -58,6 +58,8 @@ const NameCase nameCases[] = {
     {"a", ":A"},
     {"A", "A"},
     {"x_", ":X:_"},
+    {"Photo-\xe9" "clair.8bf", "PHOTO-:\xe9" "CLAIR.8BF"},  // code page 1252: a small accented letter
+    {"\xc9t\xe9 \xc9t\xe9.8bf", "\xc9T\xe9_\xc9T\xe9.8BF"},
     {"Ab ", "AB "},                         // the last character is never turned
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "os/os_memory.h"
 
 namespace {
 
@@ -130,6 +131,17 @@ TEST(CommandLineTest, LongValuesAreRefusedNotCut) {
     CommandLine got;
     EXPECT_EQ(0, ParseCommandLine(longSwitch.c_str(), &got));
     EXPECT_EQ(longSwitch.substr(0, SwitchTextSize - 1), got.badSwitch);
+}
+
+// On code page 932 a folder may end in a character whose second byte is
+// 0x5C: it still gets its backslash.
+TEST(CommandLineTest, AFolderEndingInATwoByteCharacterGetsItsBackslash) {
+    mem::Reset();
+    mem::SetCodePage(932);
+    CommandLine got;
+    EXPECT_EQ(1, ParseCommandLine("/S /D=C:\\Hosts\\\x94\x5C", &got));
+    EXPECT_STREQ("C:\\Hosts\\\x94\x5C\\", got.folder);
+    mem::Reset();
 }
 
 }  // namespace

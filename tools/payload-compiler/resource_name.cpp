@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "os/os.h"
 #include "payload/payload_name.h"
 
 static int IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -44,6 +45,13 @@ int MakeResourceName(const std::string& fileName, std::string* resourceName, std
             raised = 1;
         } else if (c == '_' || c == ':') {
             name += ':';
+            name += c;
+            raised = 0;
+        } else if ((unsigned char)c >= 0x80 && OsIsCharAlpha(c)) {
+            // An accented letter: the transform's first step leaves its case
+            // alone, and a raise would make a small one a capital, unless a
+            // colon keeps it as it is.
+            if (raised && OsCharUpper(c) != c) name += ':';
             name += c;
             raised = 0;
         } else if (c == '#' && k == 0) {
