@@ -87,8 +87,14 @@ int AcceptValue(const ScanRequest& r, ScanBuffers& b) {
     return !r.suffix || AppendText(data, sizeof(b.valueData), r.suffix);
 }
 
-void ScanValues(const ScanRequest& r, OsHive hive, OsKey key, ScanBuffers& b) {
-    while (EnumStringValueOfKey(key, b.valueName, b.valueData) == 0) {
+// Reads the first `count` values of the key, fewer when one cannot be read.
+// A key whose path lacks the keyword is not read at all: none of its values
+// could be accepted.
+void ScanValues(const ScanRequest& r, OsHive hive, OsKey key, unsigned long count, ScanBuffers& b) {
+    LowerLetters(b.keyPath);
+    if (!FindOnChar(b.keyPath, r.keyword)) return;
+    for (unsigned long n = 0; n < count; n++) {
+        if (EnumStringValueOfKey(key, b.valueName, b.valueData) != 0) return;
         if (!AcceptValue(r, b)) continue;
         b.description[0] = 0;
         AppendPiece(b, HiveLabel(hive));
@@ -96,6 +102,13 @@ void ScanValues(const ScanRequest& r, OsHive hive, OsKey key, ScanBuffers& b) {
         AppendPiece(b, b.valueName);
         AddCandidateFolder(b.valueData, b.description);
     }
+    valueIndex = 0;
+}
+
+// The key's counts, asked once instead of reading on to the end of each
+// list; a key that will not tell is read until a read fails.
+void CountItems(OsKey key, unsigned long& subkeys, unsigned long& values) {
+    if (OsRegCountItems(key, &subkeys, &values) != OsOk) subkeys = values = (unsigned long)-1;
 }
 
 // Pre-order, depth first: a key's values, then each subkey with its subtree.
@@ -106,15 +119,18 @@ void WalkHive(const ScanRequest& r, OsHive hive, const char* startKey, KeyPathSt
     if (visited >= ScanKeyLimit) return;
     if (!CopyText(b.keyPath, sizeof(b.keyPath), startKey)) return;
     OsKey open[KeyPathDepth + 1];
+    unsigned long subkeys[KeyPathDepth + 1], values;
     int level = 0;
     valueIndex = 0;
     visited++;
     if (OsRegOpenKey(hive, b.keyPath, use64View, &open[0]) != OsOk) return;
     int index = 0;
-    ScanValues(r, hive, open[0], b);
+    CountItems(open[0], subkeys[0], values);
+    ScanValues(r, hive, open[0], values, b);
     for (;;) {
         b.description[0] = 0;
-        if (EnumSubkeyNameOfKey(open[level], b.description, index) == 0) {
+        if ((unsigned long)index < subkeys[level] &&
+            EnumSubkeyNameOfKey(open[level], b.description, index) == 0) {
             // A subkey too deep or with too long a path is passed over.
             if (!stack.Push(b.keyPath, b.description, index)) {
                 index++;
@@ -133,7 +149,8 @@ void WalkHive(const ScanRequest& r, OsHive hive, const char* startKey, KeyPathSt
             }
             visited++;
             level++;
-            ScanValues(r, hive, open[level], b);
+            CountItems(open[level], subkeys[level], values);
+            ScanValues(r, hive, open[level], values, b);
             continue;
         }
         OsRegCloseKey(open[level]);

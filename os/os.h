@@ -54,6 +54,8 @@ long OsRegQueryValue(OsKey key, const char* valueName, unsigned long* type,
 long OsRegEnumValue(OsKey key, unsigned long index, char* name, unsigned long* nameSize,
                     unsigned long* type, void* data, unsigned long* dataSize);
 long OsRegEnumKey(OsKey key, unsigned long index, char* name, unsigned long* nameSize);
+// The number of subkeys and of values an open key holds (RegQueryInfoKey).
+long OsRegCountItems(OsKey key, unsigned long* subkeys, unsigned long* values);
 // Creates or opens hive\subKey (and missing parents) with full access and no
 // view flag.
 long OsRegCreateKey(OsHive hive, const char* subKey, OsKey* key);

@@ -62,6 +62,7 @@ struct Machine {
     std::map<std::string, FileEntry> files;      // upper path -> file
     std::string currentDir = "C:\\";
     unsigned long lastError = 0;
+    unsigned long failRegCount = 0;
     std::map<std::string, unsigned long> failMkdir, failEnter, failCreate, failReplace, failRegCreate, failDelete,
         failFlush;
     std::map<std::string, bool> links;  // upper path (no trailing \) of folders and files
@@ -324,6 +325,7 @@ void FailDelete(const std::string& path, unsigned long error) {
 void FailRegCreate(const std::string& key, unsigned long error) {
     m->failRegCreate[Upper(key)] = error;
 }
+void FailRegCount(unsigned long error) { m->failRegCount = error; }
 const std::vector<std::string>& DirectoryProbes() { return m->probes; }
 void ClearDirectoryProbes() { m->probes.clear(); }
 
@@ -405,6 +407,14 @@ long OsRegEnumKey(OsKey key, unsigned long index, char* name, unsigned long* nam
     if (n.size() + 1 > *nameSize) return OsErrMoreData;
     memcpy(name, n.c_str(), n.size() + 1);
     *nameSize = (unsigned long)n.size();
+    return OsOk;
+}
+
+long OsRegCountItems(OsKey key, unsigned long* subkeys, unsigned long* values) {
+    if (m->failRegCount) return (long)m->failRegCount;
+    Key* k = ((OpenKey*)key)->key;
+    *subkeys = (unsigned long)k->subkeys.size();
+    *values = (unsigned long)k->values.size();
     return OsOk;
 }
 

@@ -72,6 +72,8 @@ void FailFlushIn(const std::string& folder, unsigned long error);
 void FailReplace(const std::string& path, unsigned long error);  // renaming onto path
 void FailDelete(const std::string& path, unsigned long error);
 void FailRegCreate(const std::string& key, unsigned long error);
+// Every key refuses to tell its counts (0: they tell again).
+void FailRegCount(unsigned long error);
 // Every SetCurrentDirectory call, in order, for checking the texts tested.
 const std::vector<std::string>& DirectoryProbes();
 void ClearDirectoryProbes();

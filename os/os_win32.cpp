@@ -64,6 +64,14 @@ long OsRegEnumKey(OsKey key, unsigned long index, char* name, unsigned long* nam
     return rc;
 }
 
+long OsRegCountItems(OsKey key, unsigned long* subkeys, unsigned long* values) {
+    DWORD s = 0, v = 0;
+    long rc = RegQueryInfoKeyA((HKEY)key, NULL, NULL, NULL, &s, NULL, NULL, &v, NULL, NULL, NULL, NULL);
+    *subkeys = s;
+    *values = v;
+    return rc;
+}
+
 long OsRegCreateKey(OsHive hive, const char* subKey, OsKey* key) {
     HKEY h = NULL;
     DWORD disposition;

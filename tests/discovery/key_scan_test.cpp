@@ -101,24 +101,31 @@ TEST_F(KeyScanTest, TheValueFilterAcceptsPlugInFoldersOfTheHostOnly) {
     }
 }
 
+// The same walk whether the keys tell their counts or must be read to the end
+// of each list.
 TEST_F(KeyScanTest, WalksPreOrderUserHiveFirstValuesInTheirOrder) {
-    Folder("C:\\M", "PluginDir", "Software\\Varnholt", OsHiveLocalMachine);
-    Folder("C:\\B", "PluginDir", "Software\\Varnholt\\B");
-    Folder("C:\\A2", "PluginDir", "Software\\Varnholt\\A\\A2");
-    Folder("C:\\A1", "PluginDir", "Software\\Varnholt\\A\\A1");
-    Folder("C:\\A", "PluginDir", "Software\\Varnholt\\A");
-    Folder("C:\\Root2", "PluginsDir");
-    Folder("C:\\Root1", "Aaa");  // the empty keyword lets every key pass, but the name must qualify
-    Folder("C:\\Root3", "Directory1");
-    ScanHostKeys("software", "varnholt", "", nullptr, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"C:\\Root2", "C:\\Root3", "C:\\A", "C:\\A1", "C:\\A2",
-                                        "C:\\B", "C:\\M"}),
-              FoldersSeen());
-    EXPECT_EQ((std::vector<std::string>{"C:\\Root2\\", "C:\\Root3\\", "C:\\A\\", "C:\\A1\\",
-                                        "C:\\A2\\", "C:\\B\\", "C:\\M\\"}),
-              StoredTexts());
-    EXPECT_EQ(0, mem::OpenKeyCount());
-    EXPECT_EQ(0, valueIndex);
+    for (unsigned long countError : {0ul, (unsigned long)OsErrAccessDenied}) {
+        SCOPED_TRACE(countError);
+        SetUp();
+        mem::FailRegCount(countError);
+        Folder("C:\\M", "PluginDir", "Software\\Varnholt", OsHiveLocalMachine);
+        Folder("C:\\B", "PluginDir", "Software\\Varnholt\\B");
+        Folder("C:\\A2", "PluginDir", "Software\\Varnholt\\A\\A2");
+        Folder("C:\\A1", "PluginDir", "Software\\Varnholt\\A\\A1");
+        Folder("C:\\A", "PluginDir", "Software\\Varnholt\\A");
+        Folder("C:\\Root2", "PluginsDir");
+        Folder("C:\\Root1", "Aaa");  // the empty keyword lets every key pass, but the name must qualify
+        Folder("C:\\Root3", "Directory1");
+        ScanHostKeys("software", "varnholt", "", nullptr, nullptr);
+        EXPECT_EQ((std::vector<std::string>{"C:\\Root2", "C:\\Root3", "C:\\A", "C:\\A1", "C:\\A2",
+                                            "C:\\B", "C:\\M"}),
+                  FoldersSeen());
+        EXPECT_EQ((std::vector<std::string>{"C:\\Root2\\", "C:\\Root3\\", "C:\\A\\", "C:\\A1\\",
+                                            "C:\\A2\\", "C:\\B\\", "C:\\M\\"}),
+                  StoredTexts());
+        EXPECT_EQ(0, mem::OpenKeyCount());
+        EXPECT_EQ(0, valueIndex);
+    }
 }
 
 // Three links back to their parent would make 3^19 paths within the depth
