@@ -43,6 +43,9 @@ static int TakeFolder(CommandLine* out, const char* value, size_t length) {
         value++;
         length -= 2;
     }
+    // A program that quotes "C:\a b\" for CommandLineToArgvW doubles the
+    // backslash before the closing quote; no folder path ends in two.
+    while (length >= 2 && value[length - 1] == '\\' && value[length - 2] == '\\') length--;
     if (memchr(value, '"', length)) return Bad(out, "/D=", "holds a stray quote");
     if (!length) return Bad(out, "/D=", "needs a folder");
     char letter = LowerChar(value[0]);

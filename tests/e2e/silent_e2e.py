@@ -176,6 +176,9 @@ def silent_folder(scn):
     # The path quoted, as some tools write it.
     check_eq(0, unattended(scn, '/S /D="%s"' % QUOTED), "exit code, quoted")
     e.check_payload(scn, QUOTED + "\\", [w.PLUGIN64, w.PLUGIN32])
+    # Quoted the way CreateProcess callers quote an argv item that ends in a
+    # backslash: that backslash doubled before the closing quote.
+    check_eq(0, unattended(scn, '/S "/D=%s\\\\"' % QUOTED), "exit code, argv-quoted")
     check(not os.path.exists(scn.path(QUOTED + "\\Varnholt")), "no maker's subfolder")
     check_eq(written(PICKED + "\\", w.PLUGIN32), read_log(scn, "C:\\folder.log"), "log lines")
     # A folder whose parent is missing is not made: a failed write.

@@ -195,12 +195,28 @@ def signing_fails(fx, unsigned):
 
 # ---------------------------------------------------------------- under Wine
 
+def read_values(wine, key):
+    """All values of a key as {name: data}, from one reg query."""
+    code, text = wine.run(["reg", "query", key, "/reg:64"])
+    values = {}
+    for line in text.splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) >= 2 and parts[1].startswith("REG_"):
+            values[parts[0]] = parts[2] if len(parts) > 2 else ""
+    return code, text, values
+
+
 def check_presets(wine, data):
-    for k in range(12):
-        name = "Portrait%02d" % (k + 1)
-        value = wine.reg_query(DRAWMILL, name)
-        check_eq(data[k * 64:(k + 1) * 64].hex().upper(), (value or "").upper(), name)
-    check_eq(None, wine.reg_query(DRAWMILL, "Portrait13"), "no 13th record")
+    wanted = {"Portrait%02d" % (k + 1): data[k * 64:(k + 1) * 64].hex().upper() for k in range(12)}
+    code, text, values = read_values(wine, DRAWMILL)
+    got = {name: value.upper() for name, value in values.items()}
+    if got != wanted:
+        # One reading once missed a value on a heavily loaded machine:
+        # read once more before judging, and show both listings if it fails.
+        code2, text2, values2 = read_values(wine, DRAWMILL)
+        got = {name: value.upper() for name, value in values2.items()}
+        check_eq(wanted, got, "the preset values (first listing, code %d:\n%s\nsecond, code %d:\n%s)"
+                 % (code, text, code2, text2))
 
 
 def installed(scn, fx):

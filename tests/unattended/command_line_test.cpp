@@ -42,6 +42,9 @@ const Case kCases[] = {
     {"/S /D=\"C:\\Program Files\\Ed\"", 1, 1, 0, 0, "C:\\Program Files\\Ed\\", "", "", ""},
     {"/S \"/D=C:\\Program Files\\Ed\"", 1, 1, 0, 0, "C:\\Program Files\\Ed\\", "", "", ""},
     {"\"/S\" \"/D=C:\\a b\\\"", 1, 1, 0, 0, "C:\\a b\\", "", "", ""},
+    // Quoted as CreateProcess callers do for argv: the last backslash doubled.
+    {"/S \"/D=C:\\a b\\\\\"", 1, 1, 0, 0, "C:\\a b\\", "", "", ""},
+    {"/S /D=C:\\Ed\\\\", 1, 1, 0, 0, "C:\\Ed\\", "", "", ""},
     {"/S \"/D=C:\\a b\" /ALL", 0, 1, 1, 0, "", "", "/D=", "last"},
     {"/S /D=C:\\a\"b", 0, 1, 0, 0, "", "", "/D=", "quote"},
     {"/S /D=\"C:\\a", 0, 1, 0, 0, "", "", "/D=", "quote"},
