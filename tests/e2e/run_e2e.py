@@ -723,6 +723,41 @@ SCENARIOS = [
 ]
 
 
+def run_scenarios(args, scenarios, label):
+    """Runs (name, machine, fn) scenarios, or those named by args.only, each
+    on a fresh Scenario; logs PASS or FAIL with the kept screenshots, then
+    the closing count. Returns the exit code: 1 when any failed or none ran."""
+    started = time.time()
+    run = Run(args)
+    passed = failed = 0
+    try:
+        for name, machine, fn in scenarios:
+            if getattr(args, "only", None) and name not in args.only:
+                continue
+            t0 = time.time()
+            scn = None
+            try:
+                scn = Scenario(run, name, machine)
+                fn(scn)
+                passed += 1
+                w.log("PASS %s (%.1f s)" % (name, time.time() - t0))
+                if os.environ.get("QT_E2E_SHOTS"):  # every scenario's screenshots, for review
+                    scn.keep_shots(os.environ["QT_E2E_SHOTS"])
+            except Exception as ex:
+                failed += 1
+                where = scn.keep_shots() if scn else "-"
+                detail = str(ex) if isinstance(ex, Failure) else traceback.format_exc()
+                w.log("FAIL %s (%.1f s): %s\n    screenshots: %s" % (name, time.time() - t0, detail, where))
+            finally:
+                if scn:
+                    scn.finish()
+    finally:
+        run.close()
+    w.log("%s: %.0f s" % (label, time.time() - started))
+    w.log("%d passed, %d failed" % (passed, failed))
+    return 1 if failed or not passed else 0
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(os.path.dirname(here))
@@ -745,35 +780,7 @@ def main():
         if not os.path.isfile(path):
             w.log("FAIL e2e: %s is missing" % path)
             return 1
-    started = time.time()
-    run = Run(args)
-    passed = failed = 0
-    try:
-        for name, machine, fn in SCENARIOS:
-            if args.only and name not in args.only:
-                continue
-            t0 = time.time()
-            scn = None
-            try:
-                scn = Scenario(run, name, machine)
-                fn(scn)
-                passed += 1
-                w.log("PASS %s (%.1f s)" % (name, time.time() - t0))
-                if os.environ.get("QT_E2E_SHOTS"):  # every scenario's screenshots, for review
-                    scn.keep_shots(os.environ["QT_E2E_SHOTS"])
-            except Exception as e:
-                failed += 1
-                where = scn.keep_shots() if scn else "-"
-                detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
-                w.log("FAIL %s (%.1f s): %s\n    screenshots: %s" % (name, time.time() - t0, detail, where))
-            finally:
-                if scn:
-                    scn.finish()
-    finally:
-        run.close()
-    w.log("e2e: %.0f s" % (time.time() - started))
-    w.log("%d passed, %d failed" % (passed, failed))
-    return 1 if failed or not passed else 0
+    return run_scenarios(args, SCENARIOS, "e2e")
 
 
 if __name__ == "__main__":

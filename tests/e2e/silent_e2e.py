@@ -15,8 +15,6 @@ import argparse
 import os
 import subprocess
 import sys
-import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_e2e as e  # noqa: E402
@@ -252,35 +250,7 @@ def main():
         if not os.path.isfile(path):
             w.log("FAIL silent e2e: %s is missing" % path)
             return 1
-    started = time.time()
-    run = e.Run(args)
-    passed = failed = 0
-    try:
-        for name, machine, fn in SCENARIOS:
-            if args.only and name not in args.only:
-                continue
-            t0 = time.time()
-            scn = None
-            try:
-                scn = e.Scenario(run, name, machine)
-                fn(scn)
-                passed += 1
-                w.log("PASS %s (%.1f s)" % (name, time.time() - t0))
-                if os.environ.get("QT_E2E_SHOTS"):  # every scenario's screenshots and outputs, for review
-                    scn.keep_shots(os.environ["QT_E2E_SHOTS"])
-            except Exception as ex:
-                failed += 1
-                where = scn.keep_shots() if scn else "-"
-                detail = str(ex) if isinstance(ex, e.Failure) else traceback.format_exc()
-                w.log("FAIL %s (%.1f s): %s\n    kept: %s" % (name, time.time() - t0, detail, where))
-            finally:
-                if scn:
-                    scn.finish()
-    finally:
-        run.close()
-    w.log("silent e2e: %.0f s" % (time.time() - started))
-    w.log("%d passed, %d failed" % (passed, failed))
-    return 1 if failed or not passed else 0
+    return e.run_scenarios(args, SCENARIOS, "silent e2e")
 
 
 if __name__ == "__main__":

@@ -258,28 +258,12 @@ def unticked(scn, fx):
 
 
 def under_wine(args, fx, installer):
+    """The signed twin under Wine; returns 1 when a scenario failed."""
     args.installer = twin(installer)
-    run_ = e.Run(args)
-    failed = 0
-    try:
-        for name, machine, fn in (("maker-install", "hosts", installed), ("maker-unticked", "empty", unticked)):
-            t0 = time.time()
-            scn = None
-            try:
-                scn = e.Scenario(run_, name, machine)
-                fn(scn, fx)
-                w.log("PASS %s (%.1f s)" % (name, time.time() - t0))
-            except Exception as ex:
-                failed += 1
-                where = scn.keep_shots() if scn else "-"
-                detail = str(ex) if isinstance(ex, e.Failure) else traceback.format_exc()
-                w.log("FAIL %s (%.1f s): %s\n    screenshots: %s" % (name, time.time() - t0, detail, where))
-            finally:
-                if scn:
-                    scn.finish()
-    finally:
-        run_.close()
-    return failed
+    args.only = None
+    scenarios = [("maker-install", "hosts", lambda scn: installed(scn, fx)),
+                 ("maker-unticked", "empty", lambda scn: unticked(scn, fx))]
+    return e.run_scenarios(args, scenarios, "maker under Wine")
 
 
 def main():

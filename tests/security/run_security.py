@@ -19,7 +19,6 @@ import shutil
 import subprocess
 import sys
 import time
-import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
@@ -197,32 +196,7 @@ def main():
     args.payload32 = args.payload64 = None
     e.MACHINES["attacks"] = seed_attacks(args)
     e.MACHINES["logs"] = seed_log(args)
-    started = time.time()
-    run = e.Run(args)
-    passed = failed = 0
-    try:
-        for name, machine, fn in SCENARIOS:
-            if args.only and name not in args.only:
-                continue
-            t0 = time.time()
-            scn = None
-            try:
-                scn = e.Scenario(run, name, machine)
-                fn(scn)
-                passed += 1
-                w.log("PASS %s (%.1f s)" % (name, time.time() - t0))
-            except Exception as ex:
-                failed += 1
-                where = scn.keep_shots() if scn else "-"
-                detail = str(ex) if isinstance(ex, e.Failure) else traceback.format_exc()
-                w.log("FAIL %s (%.1f s): %s\n    screenshots: %s" % (name, time.time() - t0, detail, where))
-            finally:
-                if scn:
-                    scn.finish()
-    finally:
-        run.close()
-    w.log("security: %.0f s, %d passed, %d failed" % (time.time() - started, passed, failed))
-    return 1 if failed or not passed else 0
+    return e.run_scenarios(args, SCENARIOS, "security")
 
 
 if __name__ == "__main__":
