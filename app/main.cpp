@@ -12,14 +12,13 @@
 
 static JPanel mainPanel;
 
-// An installer runs elevated from a downloads folder, where anyone can leave
-// a DLL named like a system one. The exe imports only known DLLs, which
-// Windows maps from System32 with everything they import before this runs;
-// this covers what is loaded later by name, by us or by the system.
-static void HardenDllSearch() { RestrictDllSearch(); }
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-    HardenDllSearch();
+    // An installer runs elevated from a downloads folder, where anyone can
+    // leave a DLL named like a system one. The exe imports only known DLLs,
+    // which Windows maps from System32 with everything they import before
+    // this runs; this covers what is loaded later by name, by us or by the
+    // system.
+    RestrictDllSearch();
     CommandLine options;
     int parsed = ParseCommandLine(commandLine, &options);
     // Nothing may wait for a click in an unattended run: no box for a
