@@ -28,7 +28,11 @@ int AcquireBitmap(unsigned id, JBitmap* bitmap, HINSTANCE module, HDC referenceD
         }
     }
 
-    bitmap->bitmap = LoadBitmapA(module, MAKEINTRESOURCEA(id & 0xFFFF));
+    // As a DIB section the bitmap keeps the resource's own format: no
+    // conversion to the screen's at load time, which for the two
+    // full-window run-length bitmaps was the largest cost of start-up.
+    bitmap->bitmap = (HBITMAP)LoadImageA(module, MAKEINTRESOURCEA(id & 0xFFFF), IMAGE_BITMAP, 0, 0,
+                                         LR_CREATEDIBSECTION);
     bitmap->dc = CreateCompatibleDC(referenceDC);
     if (bitmap->bitmap) {
         SelectObject(bitmap->dc, bitmap->bitmap);
