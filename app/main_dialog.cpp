@@ -152,8 +152,10 @@ static void FillFolderList(HWND dialog) {
 // icons; without them the entry is a nameless button with a generic icon.
 static void NameWindow(HWND dialog) {
     SetWindowTextA(dialog, PRODUCT_NAME);
-    const int sizes[2][2] = {{SM_CXICON, SM_CYICON}, {SM_CXSMICON, SM_CYSMICON}};
-    const WPARAM kinds[2] = {ICON_BIG, ICON_SMALL};
+    // The small icon first: given only a big one, the window makes itself a
+    // shrunken copy for the small icon, to throw away a moment later.
+    const int sizes[2][2] = {{SM_CXSMICON, SM_CYSMICON}, {SM_CXICON, SM_CYICON}};
+    const WPARAM kinds[2] = {ICON_SMALL, ICON_BIG};
     for (int i = 0; i < 2; i++) {
         HANDLE icon = LoadImageA((HINSTANCE)moduleInstance, MAKEINTRESOURCEA(IconInstaller), IMAGE_ICON,
                                  GetSystemMetrics(sizes[i][0]), GetSystemMetrics(sizes[i][1]), 0);
@@ -191,7 +193,10 @@ static void SetUp(HWND dialog) {
     FillFolderList(dialog);
     HWND combo = GetDlgItem(dialog, ComboId);
     SendMessageA(combo, CB_SETCURSEL, 0, 0);
-    SendMessageA(GetDlgItem(dialog, HiddenButtonId), BM_CLICK, 0, 0);
+    // The hidden button takes the focus, so the drop-down does not show it.
+    // A click (BM_CLICK) would move it as well, but also takes the mouse
+    // capture and makes up mouse input, which costs the start measurably.
+    SetFocus(GetDlgItem(dialog, HiddenButtonId));
     ReadSelectedItem(dialog);
     ApplyBadgeRule(1);
 
