@@ -202,7 +202,7 @@ static void SetUp(HWND dialog) {
 
     ReleaseDC(dialog, panel->currentDC);
     panel->currentDC = NULL;
-    MoveWindow(combo, margin, comboY, comboWidth, 10, TRUE);
+    MoveWindow(combo, margin, comboY, comboWidth, 10, FALSE);
 
     // Fit the client area to the background and keep the window's centre.
     RECT window, client;
@@ -211,7 +211,7 @@ static void SetUp(HWND dialog) {
     int frameW = (window.right - window.left) - client.right;
     int frameH = (window.bottom - window.top) - client.bottom;
     MoveWindow(dialog, (window.left + window.right - width - frameW) / 2,
-               (window.top + window.bottom - height - frameH) / 2, width + frameW, height + frameH, TRUE);
+               (window.top + window.bottom - height - frameH) / 2, width + frameW, height + frameH, FALSE);
 }
 
 static void ShowFinished(HWND dialog) {

@@ -233,8 +233,16 @@ def main():
     ap.add_argument("--mapwait", required=True)
     ap.add_argument("--rounds", type=int, default=10)
     ap.add_argument("--only", default="window,silent,size,discovery")
+    ap.add_argument("--pin", action="store_true",
+                    help="run Xvfb, the Wine server and every program on CPU 0 only")
     args = ap.parse_args()
     only = args.only.split(",")
+    if args.pin:
+        # On a virtual machine whose idle CPUs halt, every Wine server call
+        # that wakes the other CPU costs about ten times what it costs on a
+        # busy or single CPU; pinned, the figures measure the programs rather
+        # than the wake-ups. Children (Xvfb, wineserver, Wine) inherit it.
+        os.sched_setaffinity(0, {0})
 
     work = tempfile.mkdtemp(prefix="qt-bench.")
     machine = None

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The benchmark against NSIS 3 (run on demand, never in CI). Builds what it
 # needs, then prints the tables bench/README.md holds.
-#   bench/run.sh [--rounds N] [--only window,silent,size,discovery]
+#   bench/run.sh [--rounds N] [--only window,silent,size,discovery] [--pin]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sh "$root/scripts/deps.sh"
