@@ -119,7 +119,9 @@ static void CreateElements(JPanel* panel, int width, int height) {
     RECT linkAt = {linkPosition.x, linkPosition.y, 0, 0};
     ElementSlots[SlotLink] = new JAncor(PRODUCT_SITE_TIP, &linkAt, panel, PRODUCT_SITE_HOST, CommandLink);
 
-    button = new JButton("", NULL, panel, RectFromSize(&at, 0, 0, 0, 0), BitmapBanner, BitmapBanner, 1, NULL);
+    // The banner's face is the size of the window and is only seen once the
+    // install is done: it is loaded then (ShowFinished), not at start-up.
+    button = new JButton("", NULL, panel, RectFromSize(&at, 0, 0, 0, 0), 0, 0, 1, NULL);
     ElementSlots[SlotBanner] = button;
     button->centerOut = 1;
     button->active = 0;
@@ -223,7 +225,12 @@ static void ShowFinished(HWND dialog) {
     }
     ElementSlots[SlotLink]->active = ElementSlots[SlotLink]->visible = 1;
     ElementSlots[SlotFinish]->active = ElementSlots[SlotFinish]->visible = 1;
-    ElementSlots[SlotBanner]->visible = 1;
+    JButton* banner = (JButton*)ElementSlots[SlotBanner];
+    if (!banner->upImage) {
+        RECT at;
+        banner->setImages(RectFromSize(&at, 0, 0, 0, 0), BitmapBanner, BitmapBanner, 1);
+    }
+    banner->visible = 1;
     MoveWindow(GetDlgItem(dialog, ComboId), margin, 1000, 50, 10, TRUE);
     if (normalFont) DeleteObject(normalFont);
     normalFont = MakeFont(16, 0);
