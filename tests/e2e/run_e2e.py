@@ -758,30 +758,35 @@ def run_scenarios(args, scenarios, label):
     return 1 if failed or not passed else 0
 
 
-def main():
+def driver_args(doc, label):
+    """The command line of an end-to-end driver, with its paths made
+    absolute; None (after a FAIL line) when the installer or probe is
+    missing."""
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(os.path.dirname(here))
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
     ap.add_argument("--installer", required=True)
     ap.add_argument("--probe", required=True)
     ap.add_argument("--payload32")
     ap.add_argument("--payload64")
     ap.add_argument("--product-name", default="qTessel Setup", help="the installer's window text")
-    ap.add_argument("--failures", default=os.environ.get("QT_E2E_FAILURES")
-                    or os.path.join(root, "build", "e2e-failures"))
+    ap.add_argument("--failures", default=os.path.join(root, "build", "e2e-failures"))
     ap.add_argument("--only", action="append", help="run only these scenarios")
     args = ap.parse_args()
     args.failures = os.environ.get("QT_E2E_FAILURES") or args.failures
     for name in ("installer", "probe", "payload32", "payload64", "failures"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
-
     for path in (args.installer, args.probe):
         if not os.path.isfile(path):
-            w.log("FAIL e2e: %s is missing" % path)
-            return 1
-    return run_scenarios(args, SCENARIOS, "e2e")
+            w.log("FAIL %s: %s is missing" % (label, path))
+            return None
+    return args
 
+
+def main():
+    args = driver_args(__doc__, "e2e")
+    return run_scenarios(args, SCENARIOS, "e2e") if args else 1
 
 if __name__ == "__main__":
     sys.exit(main())

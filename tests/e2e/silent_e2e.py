@@ -11,7 +11,6 @@ and reports the whole exit code. Wine's window trace of the run lists every
 window the process creates: with /S there must be none, not even a hidden one.
 """
 
-import argparse
 import os
 import subprocess
 import sys
@@ -232,26 +231,8 @@ SCENARIOS = [
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    root = os.path.dirname(os.path.dirname(here))
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--installer", required=True)
-    ap.add_argument("--probe", required=True)
-    ap.add_argument("--payload32")
-    ap.add_argument("--payload64")
-    ap.add_argument("--failures", default=os.environ.get("QT_E2E_FAILURES")
-                    or os.path.join(root, "build", "e2e-failures"))
-    ap.add_argument("--only", action="append", help="run only these scenarios")
-    args = ap.parse_args()
-    for name in ("installer", "probe", "payload32", "payload64", "failures"):
-        if getattr(args, name):
-            setattr(args, name, os.path.abspath(getattr(args, name)))
-    for path in (args.installer, args.probe):
-        if not os.path.isfile(path):
-            w.log("FAIL silent e2e: %s is missing" % path)
-            return 1
-    return e.run_scenarios(args, SCENARIOS, "silent e2e")
-
+    args = e.driver_args(__doc__, "silent e2e")
+    return e.run_scenarios(args, SCENARIOS, "silent e2e") if args else 1
 
 if __name__ == "__main__":
     sys.exit(main())

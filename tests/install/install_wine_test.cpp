@@ -6,22 +6,14 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/install.h"
 #include "payload/payload_install.h"
+#include "tests/support/file_text.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Resource(int type, const char* name) {
     HRSRC r = FindResourceA(NULL, name, MAKEINTRESOURCEA(type));
@@ -74,8 +66,8 @@ TEST_F(InstallWineTest, WritesBothBuildsIntoANewVendorFolder) {
     ASSERT_EQ(1, Install(dir));
     EXPECT_EQ(1, installDone);
     EXPECT_EQ((std::vector<std::string>{"qTesselDemo(X64).8bf", "qTesselDemo.8bf"}), FilesIn(dir));
-    EXPECT_EQ(Resource(3000, ":Q__TESSEL__DEMO.8BF"), ReadFile(dir + "qTesselDemo.8bf"));
-    EXPECT_EQ(Resource(3001, ":Q__TESSEL__DEMO(X64).8BF"), ReadFile(dir + "qTesselDemo(X64).8bf"));
+    EXPECT_EQ(Resource(3000, ":Q__TESSEL__DEMO.8BF"), ReadFileText(dir + "qTesselDemo.8bf"));
+    EXPECT_EQ(Resource(3001, ":Q__TESSEL__DEMO(X64).8BF"), ReadFileText(dir + "qTesselDemo(X64).8bf"));
 }
 
 TEST_F(InstallWineTest, PresetsLandAsBinaryValues) {
@@ -120,7 +112,7 @@ TEST_F(InstallWineTest, LockedPluginStaysIntactAndTheInstallFails) {
     EXPECT_EQ(0, Install(dir));
     EXPECT_EQ(0, installDone);
     CloseHandle(held);
-    EXPECT_EQ("the working plug-in", ReadFile(path));
+    EXPECT_EQ("the working plug-in", ReadFileText(path));
     EXPECT_EQ(path, installFailure.path);
     EXPECT_NE(0u, installFailure.error);
     for (const std::string& f : FilesIn(dir)) EXPECT_EQ(std::string::npos, f.find(".tmp")) << f;

@@ -8,23 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <wchar.h>
 
 #include "app/install.h"
 #include "os/os.h"
 #include "payload/payload_install.h"
+#include "tests/support/file_text.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void WriteFile(const std::string& path, const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
@@ -127,7 +119,7 @@ protected:
         } while (FindNextFileA(h, &found));
         FindClose(h);
         EXPECT_EQ(1, files);
-        EXPECT_EQ("a system file", ReadFile(elsewhere + "kernel.dll"));
+        EXPECT_EQ("a system file", ReadFileText(elsewhere + "kernel.dll"));
     }
 };
 
@@ -173,7 +165,7 @@ TEST_F(LinksWineTest, AHardLinkAtTheFileIsReplacedNotWrittenThrough) {
     CreateDirectoryA(dir.c_str(), NULL);
     ASSERT_TRUE(CreateHardLinkA((dir + "qTesselDemo.8bf").c_str(), (elsewhere + "kernel.dll").c_str(), NULL));
     EXPECT_EQ(1, Install(dir));
-    EXPECT_NE("a system file", ReadFile(dir + "qTesselDemo.8bf"));
+    EXPECT_NE("a system file", ReadFileText(dir + "qTesselDemo.8bf"));
     ExpectNothingLandedElsewhere();
 }
 
@@ -212,8 +204,8 @@ TEST_F(LinksWineTest, AllTemporaryNamesTakenStillInstalls) {
         held[n] = CreateFileA((dir + name).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     }
     EXPECT_EQ(1, Install(dir));
-    EXPECT_NE("old", ReadFile(dir + "qTesselDemo.8bf"));
-    EXPECT_NE("<missing>", ReadFile(dir + "qTesselDemo(X64).8bf"));
+    EXPECT_NE("old", ReadFileText(dir + "qTesselDemo.8bf"));
+    EXPECT_NE("<missing>", ReadFileText(dir + "qTesselDemo(X64).8bf"));
     for (HANDLE h : held) CloseHandle(h);
 }
 
@@ -229,7 +221,7 @@ TEST_F(LinksWineTest, TheLogIsWrittenOnlyToAPlainFileOfOneName) {
     RemoveDirectoryA(log.c_str());
     WriteFile(log, "plain\r\n");
     EXPECT_EQ(1, OsAppendToExistingFile(log.c_str(), "line\n"));
-    EXPECT_EQ("plain\r\nline\r\n", ReadFile(log));
+    EXPECT_EQ("plain\r\nline\r\n", ReadFileText(log));
     EXPECT_EQ(0, OsAppendToExistingFile("C:\\qt-links\\missing.txt", "x\n"));
     EXPECT_FALSE(Exists("C:\\qt-links\\missing.txt"));
 }
