@@ -72,6 +72,12 @@ def fmt_row(name, values, unit="s"):
     return "| %s | %.3f | %.3f | %.3f |" % (name, med, lo, hi)
 
 
+def paired(a, b):
+    """Median of the per-round ratios a[i] / b[i]: the programs alternate
+    within a round, so a slow spell of the machine hits both of a pair."""
+    return statistics.median(x / y for x, y in zip(a, b))
+
+
 def sha(path):
     h = hashlib.sha256()
     with open(path, "rb") as f:
@@ -286,11 +292,14 @@ def main():
             report += ["", "Launch to first mapped window (s), %d rounds | median | min | max |" % args.rounds,
                        "|---|---|---|---|"]
             report += [fmt_row(k, v) for k, v in t.items()]
-            report += ["| ours / NSIS | %.2f | | |" % (o / n), "| ours / MessageBox | %.2f | | |" % (o / m)]
+            # Ratios of the medians, then the median of the per-round ratios.
+            report += ["| ours / NSIS | %.2f | paired %.2f | |" % (o / n, paired(t["ours"], t["NSIS"])),
+                       "| ours / MessageBox | %.2f | paired %.2f | |" % (o / m, paired(t["ours"], t["MessageBox"]))]
             if "ours before" in t:
                 b = statistics.median(t["ours before"])
-                report += ["| ours before / NSIS | %.2f | | |" % (b / n),
-                           "| ours before / MessageBox | %.2f | | |" % (b / m)]
+                report += ["| ours before / NSIS | %.2f | paired %.2f | |" % (b / n, paired(t["ours before"], t["NSIS"])),
+                           "| ours before / MessageBox | %.2f | paired %.2f | |"
+                           % (b / m, paired(t["ours before"], t["MessageBox"]))]
             print("\n".join(report[-(4 + 2 * len(t)):]), flush=True)
 
         if "silent" in only:
