@@ -106,6 +106,14 @@ void PrintState(HWND dialog) {
     printf("combo %ld %ld %ld %ld\n", cr.left, cr.top, cr.right, cr.bottom);
     printf("combo_visible %d\n", IsWindowVisible(combo) ? 1 : 0);
     printf("foreground %d\n", GetForegroundWindow() == dialog ? 1 : 0);
+    // The control holding the keyboard focus: -1 for none of the dialog's.
+    GUITHREADINFO gui;
+    gui.cbSize = sizeof(gui);
+    int focus = -1;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &gui) && gui.hwndFocus &&
+        IsChild(dialog, gui.hwndFocus))
+        focus = GetDlgCtrlID(gui.hwndFocus);
+    printf("focus %d\n", focus);
     LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
     printf("count %ld\n", static_cast<long>(count));
     printf("sel %ld\n", static_cast<long>(SendMessageW(combo, CB_GETCURSEL, 0, 0)));

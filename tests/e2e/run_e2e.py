@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import winectl as w  # noqa: E402
 
 LOG_FILE = "C:\\inst581.txt"
+HIDDEN_BUTTON_ID = 1034  # the dialog's hidden push button
 
 # Registry and folders of a machine with three image editors and a folder
 # under the maker's own key.
@@ -476,6 +477,9 @@ def start_up(scn):
     img = scn.shot(inst, "start-up")
     check_choosing(scn.run, inst, img, HOSTS_ITEMS, 0, (True, True))
     check_eq(1, inst.state["dialogs"], "one dialog")
+    # The hidden button holds the focus, so the drop-down shows none and a
+    # stray arrow key does not change the chosen folder.
+    check_eq(HIDDEN_BUTTON_ID, inst.state.get("focus"), "control with the focus")
     # The taskbar and Alt+Tab show the product's name and the installer's icon,
     # big and small (read from X: Wine answers no WM_GETICON from another process).
     check_eq(scn.run.args.product_name, inst.state.get("window_text"), "window text")

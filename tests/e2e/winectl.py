@@ -229,7 +229,7 @@ def parse_probe(text):
                 "text": parts[7] if len(parts) > 7 else ""})
         else:
             state[key] = rest
-    for k in ("window", "count", "sel", "box_count", "dialogs"):
+    for k in ("window", "count", "sel", "box_count", "dialogs", "focus"):
         if k in state and isinstance(state[k], str) and state[k].lstrip("-").isdigit():
             state[k] = int(state[k])
     for k in ("client", "origin", "combo"):
