@@ -204,6 +204,8 @@ static void SetUp(HWND dialog) {
 
     ReleaseDC(dialog, panel->currentDC);
     panel->currentDC = NULL;
+    // The window is not shown yet: moves need no repainting, the first
+    // WM_PAINT draws it all.
     MoveWindow(combo, margin, comboY, comboWidth, 10, FALSE);
 
     // Fit the client area to the background and keep the window's centre.
